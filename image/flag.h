@@ -1,0 +1,25 @@
+// The flag picture as the demo holds it: the bytes of "flag.bmp" from
+// offset 54 on, a 1024-byte colour table followed by the pixel rows.
+#pragma once
+
+#include <stdint.h>
+
+constexpr int16_t default_flag_width = 200;
+constexpr int16_t default_flag_height = 120;
+
+extern int16_t flag_width;        // pixels per row
+extern int16_t flag_height;       // rows
+extern uint16_t flag_data_size;   // colour table and pixels, in bytes
+extern uint8_t* flag_data;        // heap copy of the file, owned by main
+
+constexpr uint16_t palette_block_size = 1024;  // the file's colour table, never shown
+constexpr long flag_file_offset = 54;          // the headers, never read
+
+// One colour index per pixel, row after row; 0 is background.
+inline uint8_t* pixel_block() { return flag_data + palette_block_size; }
+
+// Reads the picture into flag_data and programs the palette. Bytes a short
+// file does not supply are 0. A file that cannot be read ends the program.
+void load_flag(const char* name);
+
+void release_flag();

@@ -1,0 +1,19 @@
+// The off-screen frame: 320x200 palette indices, row-major, laid out as
+// video memory so that presenting it is a straight copy.
+#pragma once
+
+#include <stdint.h>
+
+constexpr int16_t screen_width = 320;
+constexpr int16_t screen_height = 200;
+constexpr uint16_t screen_bytes = 64000;
+
+// Obtains the 64000 bytes; false when there is no memory for them.
+bool allocate_back_buffer();
+void release_back_buffer();
+
+void clear_back_buffer();
+
+// Writes the low byte of colour to (x, y) and (x + 1, y), unless the pair
+// would leave the screen.
+void plot_pair(int16_t x, int16_t y, int16_t colour);

@@ -1,0 +1,36 @@
+// The back buffer in flat memory, as every host has it.
+#include "vga/back_buffer.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "vga/host/video_memory.h"
+
+uint8_t* back_buffer;  // screen_bytes palette indices, owned by main
+
+bool allocate_back_buffer()
+{
+    back_buffer = static_cast<uint8_t*>(malloc(screen_bytes));
+    return back_buffer != nullptr;
+}
+
+void release_back_buffer()
+{
+    free(back_buffer);
+    back_buffer = nullptr;
+}
+
+void clear_back_buffer()
+{
+    memset(back_buffer, 0, screen_bytes);
+}
+
+void plot_pair(int16_t x, int16_t y, int16_t colour)
+{
+    // Unsigned, so that negative places fail the same test. The limit of 318
+    // keeps the right-hand pixel on the row.
+    if (uint16_t(x) > screen_width - 2 || uint16_t(y) > screen_height - 1)
+        return;
+    uint8_t* pair = back_buffer + y * screen_width + x;
+    pair[0] = pair[1] = uint8_t(colour);
+}

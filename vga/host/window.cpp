@@ -1,0 +1,126 @@
+#include "vga/host/window.h"
+
+#include <SDL.h>
+#include <stdio.h>
+
+#include "vga/host/dac.h"
+#include "vga/host/keyboard.h"
+#include "vga/host/pacing.h"
+#include "vga/host/video_memory.h"
+#include "vga/host/viewport.h"
+#include "vga/host/window_keys.h"
+
+constexpr int window_width = 960;   // 320x240 at three times, so 4:3
+constexpr int window_height = 720;
+constexpr uint16_t close_keystroke = 0;  // closing the window reads as a key
+
+static SDL_Window* window;
+static SDL_Renderer* renderer;
+static SDL_Texture* texture;            // the frame as ARGB, created once
+static uint32_t colours[dac_entries];   // the DAC as ARGB
+static unsigned colours_generation;     // the dac_generation colours holds
+static char failure[256];               // why the window could not open
+
+static void close_window()
+{
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+static void take_event(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT)
+        push_key(close_keystroke);
+    else if (event.type == SDL_KEYDOWN && makes_keystroke(event.key.keysym.scancode))
+        push_key(uint16_t(event.key.keysym.scancode));
+}
+
+static void poll_window()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        take_event(event);
+}
+
+static void wait_window()
+{
+    SDL_Event event;
+    if (SDL_WaitEvent(&event))
+        take_event(event);
+    poll_window();
+}
+
+static void convert_frame(uint32_t* pixels, int pitch)
+{
+    if (colours_generation != dac_generation) {
+        dac_argb_table(colours);
+        colours_generation = dac_generation;
+    }
+    const uint8_t* source = video_memory;
+    for (int y = 0; y < screen_height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < screen_width; ++x)
+            row[x] = colours[*source++];
+    }
+}
+
+static void show_window()
+{
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        convert_frame(static_cast<uint32_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture);
+    }
+    int width, height;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    picture_rect place = fit_picture(width, height);
+    SDL_Rect target = {place.x, place.y, place.w, place.h};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+    pace_frame();
+}
+
+const display_ops window_display = {close_window, show_window, poll_window, wait_window};
+
+static const char* fail(const char* what)
+{
+    snprintf(failure, sizeof failure, "%s: %s", what, SDL_GetError());
+    close_window();
+    return failure;
+}
+
+const char* open_window(int fps)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail("no video");
+    window = SDL_CreateWindow("flagwave", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              window_width, window_height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window)
+        return fail("no window");
+    // Vsync keeps the picture from tearing; unpaced runs go as fast as they can.
+    renderer = SDL_CreateRenderer(window, -1, fps > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!renderer)
+        return fail("no renderer");
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                screen_width, screen_height);
+    if (!texture)
+        return fail("no texture");
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    colours_generation = dac_generation - 1;
+    start_pacing(fps);
+    show_window();
+    return nullptr;
+}

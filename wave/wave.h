@@ -1,0 +1,17 @@
+// One frame of the waving flag, drawn into the back buffer.
+#pragma once
+
+#include <stdint.h>
+
+constexpr double deg_to_rad = 0.017453292;  // as the original had it, not pi/180
+constexpr int16_t angle_step = 5;           // degrees per row and per column
+constexpr float wave_amplitude = 12.0f;
+constexpr float sway_divisor = 2.0f;        // wave value to pixels of shift
+constexpr float origin_x = 60.0f;           // where flag column 0 rests
+constexpr float origin_y = 40.0f;           // where flag row 0 rests
+constexpr float foreground_base = 232.0f;   // grey ramp, 40 levels in
+constexpr float background_base = 40.0f;    // red ramp, 40 levels in
+
+// Draws every flag pixel as a pair, moved and shaded by the row's and the
+// column's wave for this phase in degrees. Later pairs cover earlier ones.
+void draw_wave(int16_t phase);
