@@ -1,0 +1,47 @@
+#include "tools/common/frames.h"
+
+#include <string.h>
+
+#include "app/demo.h"
+#include "image/flag.h"
+#include "vga/host/video_memory.h"
+#include "vga/vga.h"
+#include "wave/wave.h"
+
+void start_frames(const char* flag_path)
+{
+    load_flag(flag_path);
+    if (!allocate_back_buffer())
+        fatal_error("not enough memory for the back buffer");
+}
+
+const uint8_t* draw_frame(int16_t phase)
+{
+    clear_back_buffer();
+    draw_wave(phase);
+    present_back_buffer();
+    return video_memory;
+}
+
+int16_t frame_phase(int k)
+{
+    return int16_t(k * phase_step);
+}
+
+void enlarge_frame(const uint8_t* frame, int scale, uint8_t* out)
+{
+    int width = screen_width * scale;
+    for (int y = 0; y < screen_height; ++y) {
+        uint8_t* row = out + y * scale * width;
+        for (int x = 0; x < screen_width; ++x)
+            memset(row + x * scale, frame[y * screen_width + x], size_t(scale));
+        for (int copy = 1; copy < scale; ++copy)
+            memcpy(row + copy * width, row, size_t(width));
+    }
+}
+
+void stop_frames()
+{
+    release_flag();
+    release_back_buffer();
+}

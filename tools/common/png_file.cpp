@@ -1,0 +1,67 @@
+#include "tools/common/png_file.h"
+
+#include <errno.h>
+#include <png.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "tools/common/atomic_file.h"
+
+static void png_failed(png_structp png, png_const_charp message)
+{
+    auto* why = static_cast<char*>(png_get_error_ptr(png));
+    snprintf(why, 256, "%s", message);
+    png_longjmp(png, 1);
+}
+
+static bool encode(FILE* stream, const uint8_t* pixels, int width, int height,
+                   const uint32_t palette[256], char* message)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, png_failed, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, stream);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i].red = png_byte(palette[i] >> 16);
+        colours[i].green = png_byte(palette[i] >> 8);
+        colours[i].blue = png_byte(palette[i]);
+    }
+    png_set_PLTE(png, info, colours, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, pixels + size_t(y) * size_t(width));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
+                       const uint32_t palette[256], char* why, int why_size)
+{
+    atomic_file out;
+    if (!open_atomic(&out, path)) {
+        snprintf(why, size_t(why_size), "%s", strerror(errno));
+        return false;
+    }
+    char message[256] = "";
+    errno = 0;
+    if (!encode(out.stream, pixels, width, height, palette, message)) {
+        int error = errno;
+        abandon_atomic(&out);
+        snprintf(why, size_t(why_size), "%s", error ? strerror(error) : message);
+        return false;
+    }
+    if (!commit_atomic(&out, true)) {
+        snprintf(why, size_t(why_size), "%s", strerror(errno));
+        return false;
+    }
+    return true;
+}
