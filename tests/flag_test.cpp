@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <sys/stat.h>
+
+#include "image/flag.h"
+#include "tests/fixtures.h"
+#include "vga/host/dac.h"
+
+namespace {
+
+// Set before main runs: nothing in this program has called into the flag code.
+const uint16_t size_at_start = flag_data_size;
+
+TEST(FlagData, SizeIsSetBeforeMain)
+{
+    EXPECT_EQ(size_at_start, 25024);
+    EXPECT_EQ(flag_width, 200);
+    EXPECT_EQ(flag_height, 120);
+}
+
+uint8_t row_and_column(int row, int column)
+{
+    return uint8_t(row * 3 + column);
+}
+
+class LoadFlag : public testing::Test {
+protected:
+    void TearDown() override { release_flag(); }
+    std::string folder = temporary_folder();
+};
+
+TEST_F(LoadFlag, ReadsTheColourTableAndRowsInFileOrder)
+{
+    std::vector<uint8_t> pixels = make_pixels(row_and_column);
+    std::string path = write_flag_file(folder, pixels);
+    std::vector<uint8_t> file = read_file(path);
+    file.resize(file.size() + 500, 0xAB);  // bytes past the flag are never read
+    write_file(path, file);
+
+    load_flag(path.c_str());
+    EXPECT_EQ(memcmp(flag_data, file.data() + 54, 1024), 0);
+    EXPECT_EQ(memcmp(pixel_block(), pixels.data(), pixels.size()), 0);
+}
+
+TEST_F(LoadFlag, ReadsAnotherWidthAsRowsOf200)
+{
+    // A 150-wide file: its rows run on into the next, so the picture shears.
+    std::vector<uint8_t> narrow(150 * 120);
+    for (size_t i = 0; i < narrow.size(); ++i)
+        narrow[i] = uint8_t(i / 150);
+    load_flag(write_flag_file(folder, narrow).c_str());
+    EXPECT_EQ(pixel_block()[0], 0);
+    EXPECT_EQ(pixel_block()[199], 1);  // column 199 of row 0 is file row 1
+    EXPECT_EQ(pixel_block()[200], 1);
+    EXPECT_EQ(pixel_block()[89 * 200 + 199], 119);
+    EXPECT_EQ(pixel_block()[90 * 200], 0);  // past the file's end
+}
+
+TEST_F(LoadFlag, LeavesWhatAShortFileLacksAsZero)
+{
+    const size_t lengths[] = {0, 1, 54, 1078, 1078 + 10};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(testing::Message() << "a file of " << length << " bytes");
+        std::vector<uint8_t> file(length, 0x55);
+        write_file(folder + "/short.bmp", file);
+        load_flag((folder + "/short.bmp").c_str());
+        size_t given = length > 54 ? length - 54 : 0;
+        for (size_t i = 0; i < flag_data_size; ++i) {
+            ASSERT_EQ(flag_data[i], i < given ? 0x55 : 0) << "byte " << i;
+        }
+        release_flag();
+    }
+}
+
+TEST_F(LoadFlag, ProgramsThePaletteAfterTheRead)
+{
+    dac[200][0] = 0;
+    load_flag(write_flag_file(folder, make_pixels(row_and_column)).c_str());
+    EXPECT_EQ(dac[200][0], 8);
+}
+
+TEST(LoadFlagFailure, MissingFileEndsWithTheReason)
+{
+    std::string path = temporary_folder() + "/flag.bmp";
+    EXPECT_EXIT(load_flag(path.c_str()), testing::ExitedWithCode(1),
+                "cannot open .*/flag.bmp: No such file or directory");
+}
+
+TEST(LoadFlagFailure, ADirectoryIsAReadErrorNotAShortFile)
+{
+    std::string path = temporary_folder() + "/flag.bmp";
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    EXPECT_EXIT(load_flag(path.c_str()), testing::ExitedWithCode(1),
+                "cannot open .*/flag.bmp: Is a directory");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Whole frames of the shipped renderer against the literal one, for flags
+// of every kind and all twelve phases. A mismatch leaves both frames as
+// PNG files to look at.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <random>
+
+#include "image/flag.h"
+#include "tests/fixtures.h"
+#include "tests/frame_fixture.h"
+#include "tests/reference/literal_wave.h"
+#include "tools/common/png_file.h"
+#include "vga/host/dac.h"
+#include "vga/palette.h"
+#include "wave/wave.h"
+
+namespace {
+
+// Writes the frame into the test's working folder; returns its name.
+std::string save_for_a_person(const std::string& name, const std::vector<uint8_t>& frame)
+{
+    uint32_t palette[256];
+    build_palette();
+    dac_argb_table(palette);
+    char why[256];
+    std::string path = "mismatch-" + name + ".png";
+    if (!write_indexed_png(path.c_str(), frame.data(), 320, 200, palette, why, sizeof why))
+        return "(not saved: " + std::string(why) + ")";
+    return path;
+}
+
+void expect_frames_match_literal(const std::string& kind)
+{
+    for (int16_t phase = 0; phase < 360; phase += 30) {
+        std::vector<uint8_t> actual = frame_of(draw_wave, phase);
+        std::vector<uint8_t> expected = frame_of(draw_wave_literal, phase);
+        if (actual != expected) {
+            std::string name = kind + "-" + std::to_string(phase);
+            ADD_FAILURE() << kind << ": the frame for phase " << phase << " differs; see "
+                          << save_for_a_person(name + "-actual", actual) << " and "
+                          << save_for_a_person(name + "-expected", expected);
+        }
+    }
+}
+
+uint8_t random_index(int, int)
+{
+    static std::mt19937 generator(2024);
+    return uint8_t(generator() % 4 == 0 ? 0 : generator());
+}
+
+const struct {
+    const char* kind;
+    uint8_t (*rule)(int row, int column);
+} flags[] = {
+    {"all-zero", [](int, int) -> uint8_t { return 0; }},
+    {"all-non-zero", [](int r, int c) -> uint8_t { return uint8_t(1 + (r + c) % 255); }},
+    {"checkerboard", [](int r, int c) -> uint8_t { return uint8_t((r + c) % 2); }},
+    {"stripes", [](int, int c) -> uint8_t { return c / 10 % 2 ? 255 : 0; }},
+    {"random", random_index},
+};
+
+TEST(Frames, EqualTheLiteralRendererForFlagsOfEveryKind)
+{
+    for (const auto& flag : flags) {
+        use_flag(make_pixels(flag.rule));
+        expect_frames_match_literal(flag.kind);
+    }
+    release_flag();
+}
+
+TEST(Frames, EqualTheLiteralRendererForLoadedFiles)
+{
+    std::string folder = temporary_folder();
+    std::vector<uint8_t> other_width(173 * 120);
+    for (size_t i = 0; i < other_width.size(); ++i)
+        other_width[i] = uint8_t(i % 173 < 60 || i / 173 % 20 < 5);
+    std::vector<uint8_t> short_file(200 * 47, 1);
+    const struct {
+        const char* kind;
+        std::vector<uint8_t> pixels;
+    } files[] = {{"other-width", other_width}, {"short-file", short_file}};
+    for (const auto& file : files) {
+        load_flag(write_flag_file(folder, file.pixels).c_str());
+        expect_frames_match_literal(file.kind);
+        release_flag();
+    }
+}
+
+TEST(Frames, TheFilesColourTableChangesNothing)
+{
+    use_flag(make_pixels(random_index));
+    std::vector<uint8_t> before = frame_of(draw_wave, 60);
+    memset(flag_data, 0xFF, palette_block_size);
+    EXPECT_EQ(frame_of(draw_wave, 60), before);
+    release_flag();
+}
+
+TEST(Frames, AreDrawnFromTheFlagAsItIsNow)
+{
+    use_flag(std::vector<uint8_t>(24000, 0));
+    std::vector<uint8_t> before = frame_of(draw_wave, 0);
+    pixel_block()[60 * 200 + 100] = 1;
+    std::vector<uint8_t> after = frame_of(draw_wave, 0);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, frame_of(draw_wave_literal, 0));
+    release_flag();
+}
+
+TEST(Frames, LeaveUncoveredPixelsBlack)
+{
+    use_flag(make_pixels(random_index));
+    std::vector<uint8_t> frame = frame_of(draw_wave, 0);
+    EXPECT_EQ(frame[0], 0);
+    EXPECT_EQ(frame[63999], 0);
+    EXPECT_EQ(frame[100 * 320 + 2], 0);
+    release_flag();
+}
+
+}  // namespace

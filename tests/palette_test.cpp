@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "vga/host/dac.h"
+#include "vga/palette.h"
+#include "vga/vga.h"
+
+namespace {
+
+TEST(DacExpansion, RoundsSixBitsToEight)
+{
+    const struct {
+        uint8_t level, expanded;
+    } cases[] = {{0, 0}, {1, 4}, {2, 8}, {16, 65}, {31, 125}, {32, 130}, {40, 162}, {62, 251}, {63, 255}};
+    for (const auto& c : cases)
+        EXPECT_EQ(expand_dac_level(c.level), c.expanded) << "level " << int(c.level);
+}
+
+TEST(DacExpansion, IsMonotonicAndSpansTheRange)
+{
+    for (int level = 1; level < 64; ++level)
+        EXPECT_GT(expand_dac_level(uint8_t(level)), expand_dac_level(uint8_t(level - 1)));
+}
+
+TEST(Dac, KeepsTheLowSixBitsOfEachComponent)
+{
+    set_palette_entry(5, 0x41, 0xFF, 0x140);
+    EXPECT_EQ(dac[5][0], 0x01);
+    EXPECT_EQ(dac[5][1], 0x3F);
+    EXPECT_EQ(dac[5][2], 0x00);
+}
+
+TEST(Dac, TakesOnlyTheLowByteOfTheIndex)
+{
+    set_palette_entry(256 + 9, 1, 2, 3);
+    EXPECT_EQ(dac[9][0], 1);
+    EXPECT_EQ(dac[9][1], 2);
+    EXPECT_EQ(dac[9][2], 3);
+}
+
+TEST(Dac, StepsToTheNextEntryAfterEachTriple)
+{
+    dac_write_index(254);
+    for (int level = 1; level <= 9; ++level)
+        dac_write_data(uint8_t(level));
+    EXPECT_EQ(dac[254][2], 3);
+    EXPECT_EQ(dac[255][0], 4);
+    EXPECT_EQ(dac[0][0], 7);
+    EXPECT_EQ(dac[0][2], 9);
+}
+
+TEST(Dac, ShowsEntriesAsOpaqueArgb)
+{
+    set_palette_entry(3, 63, 32, 0);
+    EXPECT_EQ(dac_argb(3), 0xFFFF8200u);
+}
+
+TEST(Palette, IsFourRampsOfSixtyFourLevels)
+{
+    for (auto& entry : dac)
+        entry[0] = entry[1] = entry[2] = 0x2A;
+    build_palette();
+    for (int i = 0; i < 64; ++i) {
+        SCOPED_TRACE(testing::Message() << "level " << i);
+        const struct {
+            int index;
+            uint8_t red, green, blue;
+        } ramps[] = {
+            {i, uint8_t(i), 0, 0},
+            {64 + i, 0, uint8_t(i), 0},
+            {128 + i, 0, 0, uint8_t(i)},
+            {192 + i, uint8_t(i), uint8_t(i), uint8_t(i)},
+        };
+        for (const auto& r : ramps) {
+            EXPECT_EQ(dac[r.index][0], r.red) << "index " << r.index;
+            EXPECT_EQ(dac[r.index][1], r.green) << "index " << r.index;
+            EXPECT_EQ(dac[r.index][2], r.blue) << "index " << r.index;
+        }
+    }
+    for (int black : {0, 64, 128, 192})
+        EXPECT_EQ(dac_argb(uint8_t(black)), 0xFF000000u) << "index " << black;
+}
+
+}  // namespace
