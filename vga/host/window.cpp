@@ -101,10 +101,25 @@ static const char* fail(const char* what)
     return failure;
 }
 
+// SDL falls back on drivers that draw nowhere, where no one could see the
+// flag or press the key that ends it.
+static bool shows_nothing(const char* driver)
+{
+    static const char* const blind[] = {"offscreen", "dummy", "evdev"};
+    for (const char* name : blind)
+        if (SDL_strcasecmp(driver, name) == 0)
+            return true;
+    return false;
+}
+
 const char* open_window(int fps)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no video");
+    if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("SDL found no display, only its %s driver", SDL_GetCurrentVideoDriver());
+        return fail("no video");
+    }
     window = SDL_CreateWindow("flagwave", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               window_width, window_height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
