@@ -1,11 +1,31 @@
-// What a frame costs: drawing it, and the whole trip to video memory.
+// What a frame costs, against the least it could cost: the stores alone.
 #include <benchmark/benchmark.h>
 
-#include "tools/common/frames.h"
-#include "vga/vga.h"
-#include "wave/wave.h"
+#include <string.h>
 
-static void shipped_flag()
+#include <algorithm>
+#include <vector>
+
+#include "image/flag.h"
+#include "tests/reference/literal_wave.h"
+#include "tools/common/frames.h"
+#include "vga/host/dac.h"
+#include "vga/host/video_memory.h"
+#include "vga/vga.h"
+#include "wave/draw_rows.h"
+#include "wave/wave.h"
+#include "wave/wave_math.h"
+
+// The fastest of the repetitions: on a shared machine the others measure
+// the neighbours too.
+static double fastest(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
+}
+
+#define FRAME_BENCHMARK(name) BENCHMARK(name)->ComputeStatistics("min", fastest)
+
+static void load_shipped_flag()
 {
     static bool loaded;
     if (!loaded)
@@ -13,26 +33,83 @@ static void shipped_flag()
     loaded = true;
 }
 
-static void frame(benchmark::State& state)
+// Runs draw over the twelve phases in turn, one a benchmark iteration.
+static void cycle_phases(benchmark::State& state, void (*draw)(int16_t))
 {
-    shipped_flag();
+    load_shipped_flag();
     int k = 0;
     for (auto _ : state) {
-        clear_back_buffer();
-        draw_wave(frame_phase(k));
-        present_back_buffer();
+        draw(frame_phase(k));
+        benchmark::ClobberMemory();
         k = (k + 1) % frames_per_cycle;
     }
 }
-BENCHMARK(frame);
 
-static void draw_wave(benchmark::State& state)
+static void whole_frame(int16_t phase)
 {
-    shipped_flag();
+    clear_back_buffer();
+    draw_wave(phase);
+    present_back_buffer();
+}
+
+static void frame(benchmark::State& state) { cycle_phases(state, whole_frame); }
+FRAME_BENCHMARK(frame);
+
+static void draw_wave(benchmark::State& state) { cycle_phases(state, ::draw_wave); }
+FRAME_BENCHMARK(draw_wave);
+
+static void draw_wave_rows(benchmark::State& state) { cycle_phases(state, ::draw_wave_rows); }
+FRAME_BENCHMARK(draw_wave_rows);
+
+static void draw_wave_literal(benchmark::State& state) { cycle_phases(state, ::draw_wave_literal); }
+FRAME_BENCHMARK(draw_wave_literal);
+
+// The least a frame can cost: clear 64000 bytes, store two bytes at each of
+// the frame's 24000 places, and copy 64000 bytes.
+static void memory_floor(benchmark::State& state)
+{
+    // Static, as the renderer's tables are, so that neither gains from
+    // where the heap or the stack happens to fall.
+    constexpr int pairs = default_flag_width * default_flag_height;
+    static uint16_t places[frames_per_cycle][pairs];
+    static uint8_t colours[pairs];
+    static uint8_t buffer[screen_bytes];
+    for (int k = 0; k < frames_per_cycle; ++k) {
+        int16_t phase = frame_phase(k);
+        for (int16_t r = 0; r < default_flag_height; ++r) {
+            for (int16_t c = 0; c < default_flag_width; ++c) {
+                int16_t x = place(c, x_shift_of(wave_value(phase, r)));
+                int16_t y = place(r, y_shift_of(wave_value(phase, c)));
+                places[k][r * default_flag_width + c] = uint16_t(y * screen_width + x);
+            }
+        }
+    }
+    for (int i = 0; i < pairs; ++i)
+        colours[i] = uint8_t(192 + i % 64);
     int k = 0;
     for (auto _ : state) {
-        draw_wave(frame_phase(k));
+        memset(buffer, 0, screen_bytes);
+        for (int i = 0; i < pairs; ++i) {
+            uint8_t* pair = buffer + places[k][i];
+            pair[0] = colours[i];
+            pair[1] = colours[i];
+        }
+        memcpy(video_memory, buffer, screen_bytes);
+        benchmark::ClobberMemory();
         k = (k + 1) % frames_per_cycle;
     }
 }
-BENCHMARK(draw_wave);
+FRAME_BENCHMARK(memory_floor);
+
+// The window's part of a present: each index through the DAC to ARGB.
+static void present_window_convert(benchmark::State& state)
+{
+    load_shipped_flag();
+    whole_frame(0);
+    static uint32_t texture[screen_bytes];
+    for (auto _ : state) {
+        expand_frame(video_memory, dac_colours(), texture, screen_width * 4);
+        benchmark::ClobberMemory();
+    }
+}
+FRAME_BENCHMARK(present_window_convert);

@@ -13,9 +13,13 @@
 #include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
 #include "tools/common/png_file.h"
+#include "vga/back_buffer.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
+#include "wave/draw_rows.h"
+#include "wave/draw_tables.h"
 #include "wave/wave.h"
+#include "wave/wave_math.h"
 
 namespace {
 
@@ -32,19 +36,33 @@ std::string save_for_a_person(const std::string& name, const std::vector<uint8_t
     return path;
 }
 
-void expect_frames_match_literal(const std::string& kind)
+// Every way of drawing the build can choose, and draw_wave as chosen.
+const struct {
+    const char* name;
+    void (*draw)(int16_t);
+} renderers[] = {
+    {"draw_wave", draw_wave},
+    {"tables", draw_wave_tables},
+    {"rows", draw_wave_rows},
+};
+
+void expect_frames_match_literal(const std::string& kind, const std::vector<int16_t>& phases)
 {
-    for (int16_t phase = 0; phase < 360; phase += 30) {
-        std::vector<uint8_t> actual = frame_of(draw_wave, phase);
+    for (int16_t phase : phases) {
         std::vector<uint8_t> expected = frame_of(draw_wave_literal, phase);
-        if (actual != expected) {
-            std::string name = kind + "-" + std::to_string(phase);
-            ADD_FAILURE() << kind << ": the frame for phase " << phase << " differs; see "
-                          << save_for_a_person(name + "-actual", actual) << " and "
-                          << save_for_a_person(name + "-expected", expected);
+        for (const auto& renderer : renderers) {
+            std::vector<uint8_t> actual = frame_of(renderer.draw, phase);
+            if (actual != expected) {
+                std::string name = kind + "-" + renderer.name + "-" + std::to_string(phase);
+                ADD_FAILURE() << kind << ": " << renderer.name << "'s frame for phase " << phase
+                              << " differs; see " << save_for_a_person(name + "-actual", actual)
+                              << " and " << save_for_a_person(name + "-expected", expected);
+            }
         }
     }
 }
+
+const std::vector<int16_t> cycle = {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330};
 
 uint8_t random_index(int, int)
 {
@@ -67,7 +85,7 @@ TEST(Frames, EqualTheLiteralRendererForFlagsOfEveryKind)
 {
     for (const auto& flag : flags) {
         use_flag(make_pixels(flag.rule));
-        expect_frames_match_literal(flag.kind);
+        expect_frames_match_literal(flag.kind, cycle);
     }
     release_flag();
 }
@@ -85,9 +103,40 @@ TEST(Frames, EqualTheLiteralRendererForLoadedFiles)
     } files[] = {{"other-width", other_width}, {"short-file", short_file}};
     for (const auto& file : files) {
         load_flag(write_flag_file(folder, file.pixels).c_str());
-        expect_frames_match_literal(file.kind);
+        expect_frames_match_literal(file.kind, cycle);
         release_flag();
     }
+}
+
+TEST(Frames, EqualTheLiteralRendererForPhasesOutsideTheCycle)
+{
+    use_flag(make_pixels(random_index));
+    expect_frames_match_literal("odd-phases", {-360, -30, 1, 45, 359, 360, 390, 720, 7200});
+    release_flag();
+}
+
+// The literal renderer with its pixels in the opposite order, so that of
+// two pairs on one pixel the earlier wins.
+void draw_backwards(int16_t phase)
+{
+    for (int16_t r = 119; r >= 0; --r)
+        for (int16_t c = 199; c >= 0; --c) {
+            double row_wave = wave_value(phase, r), column_wave = wave_value(phase, c);
+            plot_pair(place(c, x_shift_of(row_wave)), place(r, y_shift_of(column_wave)),
+                      shade(pixel_block()[r * 200 + c] != 0, row_wave, column_wave));
+        }
+}
+
+TEST(Frames, KeepTheLaterOfOverlappingPairs)
+{
+    use_flag(make_pixels(flags[2].rule));  // a checkerboard: neighbours differ
+    for (int16_t phase : {int16_t(0), int16_t(150)}) {
+        std::vector<uint8_t> forwards = frame_of(draw_wave_literal, phase);
+        ASSERT_NE(frame_of(draw_backwards, phase), forwards) << "no overlaps to tell apart";
+        for (const auto& renderer : renderers)
+            EXPECT_EQ(frame_of(renderer.draw, phase), forwards) << renderer.name << " at " << phase;
+    }
+    release_flag();
 }
 
 TEST(Frames, TheFilesColourTableChangesNothing)
@@ -106,7 +155,8 @@ TEST(Frames, AreDrawnFromTheFlagAsItIsNow)
     pixel_block()[60 * 200 + 100] = 1;
     std::vector<uint8_t> after = frame_of(draw_wave, 0);
     EXPECT_NE(after, before);
-    EXPECT_EQ(after, frame_of(draw_wave_literal, 0));
+    for (const auto& renderer : renderers)
+        EXPECT_EQ(frame_of(renderer.draw, 0), frame_of(draw_wave_literal, 0)) << renderer.name;
     release_flag();
 }
 

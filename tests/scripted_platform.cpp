@@ -99,3 +99,8 @@ void plot_pair(int16_t x, int16_t y, int16_t colour)
 {
     plots.push_back({x, y, colour});
 }
+
+void plot_pair_at(uint16_t offset, uint8_t colour)
+{
+    plots.push_back({int16_t(offset % 320), int16_t(offset / 320), colour});
+}

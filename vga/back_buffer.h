@@ -17,3 +17,7 @@ void clear_back_buffer();
 // Writes the low byte of colour to (x, y) and (x + 1, y), unless the pair
 // would leave the screen.
 void plot_pair(int16_t x, int16_t y, int16_t colour);
+
+// plot_pair for a pair already known to be on screen, at y * 320 + x, for
+// a renderer that did the clip test once, ahead of many frames.
+void plot_pair_at(uint16_t offset, uint8_t colour);

@@ -31,6 +31,13 @@ void plot_pair(int16_t x, int16_t y, int16_t colour)
     // keeps the right-hand pixel on the row.
     if (uint16_t(x) > screen_width - 2 || uint16_t(y) > screen_height - 1)
         return;
-    uint8_t* pair = back_buffer + y * screen_width + x;
-    pair[0] = pair[1] = uint8_t(colour);
+    plot_pair_at(uint16_t(y * screen_width + x), uint8_t(colour));
+}
+
+void plot_pair_at(uint16_t offset, uint8_t colour)
+{
+    // Two byte stores; the compiler makes them one 16-bit store.
+    uint8_t* pair = back_buffer + offset;
+    pair[0] = colour;
+    pair[1] = colour;
 }

@@ -1,5 +1,6 @@
 #include "vga/host/dac.h"
 
+#include "vga/back_buffer.h"
 #include "vga/vga.h"
 
 uint8_t dac[dac_entries][3];
@@ -43,4 +44,25 @@ void dac_argb_table(uint32_t table[dac_entries])
 {
     for (int i = 0; i < dac_entries; ++i)
         table[i] = dac_argb(uint8_t(i));
+}
+
+const uint32_t* dac_colours()
+{
+    static uint32_t colours[dac_entries];  // the DAC as ARGB
+    static unsigned generation = ~0u;      // the dac_generation it shows
+    if (generation != dac_generation) {
+        dac_argb_table(colours);
+        generation = dac_generation;
+    }
+    return colours;
+}
+
+void expand_frame(const uint8_t* frame, const uint32_t colours[dac_entries], uint32_t* out,
+                  int pitch)
+{
+    for (int y = 0; y < screen_height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + y * pitch);
+        for (int x = 0; x < screen_width; ++x)
+            row[x] = colours[*frame++];
+    }
 }

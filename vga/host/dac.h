@@ -23,3 +23,12 @@ uint32_t dac_argb(uint8_t index);
 
 // All 256 entries as 0xAARRGGBB.
 void dac_argb_table(uint32_t table[dac_entries]);
+
+// The same, kept up to date with the DAC and worked out again only when an
+// entry has changed, for the displays to look colours up in every frame.
+const uint32_t* dac_colours();
+
+// A frame of palette indices as 0xAARRGGBB through colours, one table
+// look-up a pixel; out's rows are pitch bytes apart.
+void expand_frame(const uint8_t* frame, const uint32_t colours[dac_entries], uint32_t* out,
+                  int pitch);

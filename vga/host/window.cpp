@@ -17,8 +17,6 @@ constexpr uint16_t close_keystroke = 0;  // closing the window reads as a key
 static SDL_Window* window;
 static SDL_Renderer* renderer;
 static SDL_Texture* texture;            // the frame as ARGB, created once
-static uint32_t colours[dac_entries];   // the DAC as ARGB
-static unsigned colours_generation;     // the dac_generation colours holds
 static char failure[256];               // why the window could not open
 
 static void close_window()
@@ -59,26 +57,12 @@ static void wait_window()
     poll_window();
 }
 
-static void convert_frame(uint32_t* pixels, int pitch)
-{
-    if (colours_generation != dac_generation) {
-        dac_argb_table(colours);
-        colours_generation = dac_generation;
-    }
-    const uint8_t* source = video_memory;
-    for (int y = 0; y < screen_height; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < screen_width; ++x)
-            row[x] = colours[*source++];
-    }
-}
-
 static void show_window()
 {
     void* pixels;
     int pitch;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        convert_frame(static_cast<uint32_t*>(pixels), pitch);
+        expand_frame(video_memory, dac_colours(), static_cast<uint32_t*>(pixels), pitch);
         SDL_UnlockTexture(texture);
     }
     int width, height;
@@ -134,7 +118,6 @@ const char* open_window(int fps)
     if (!texture)
         return fail("no texture");
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    colours_generation = dac_generation - 1;
     start_pacing(fps);
     show_window();
     return nullptr;
