@@ -2,22 +2,57 @@
 # what it lacks from Debian's packages first.
 
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = load-and-draw export-args
 
 # What building and running the demo needs.
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool x11-utils imagemagick
+	xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev
 
-.PHONY: run test build deps-run deps-test clean
+export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS = detect_leaks=1
+
+.PHONY: run test build deps-run deps-test clean sanitize-test fuzz fuzz-build
 
 run: deps-run build
 	cd assets && "$(abspath $(BUILD))/bin/flagwave"
 
 test: deps-test build
 	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize-test
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+
+# The unit tests again, built with AddressSanitizer and UBSan: any report fails.
+sanitize-test:
+	cmake -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGWAVE_SANITIZE=ON
+	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS) --target flagwave-unit-tests flagwave-scripted-tests
+	cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) -L unit
+
+fuzz-build: deps-test
+	cmake -S . -B "$(FUZZ_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DFLAGWAVE_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build "$(FUZZ_BUILD)" -j $(JOBS) --target fuzz-seeds $(addprefix fuzz-,$(FUZZ_TARGETS))
+
+# Each fuzz target for FUZZ_SECONDS; a crash stops the run and leaves its
+# input in $(FUZZ_BUILD)/crashes.
+fuzz: fuzz-build
+	@mkdir -p "$(FUZZ_BUILD)/crashes"
+	@for target in $(FUZZ_TARGETS); do \
+		mkdir -p "$(FUZZ_BUILD)/corpus/$$target"; \
+		echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+		"$(FUZZ_BUILD)/bin/fuzz-$$target" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix="$(FUZZ_BUILD)/crashes/$$target-" \
+			"$(FUZZ_BUILD)/corpus/$$target" "$(FUZZ_BUILD)/tests/fuzz/seeds/$$target" \
+			2>"$(FUZZ_BUILD)/$$target.log" \
+			|| { tail -40 "$(FUZZ_BUILD)/$$target.log"; exit 1; }; \
+		grep -E "^#[0-9]+ +DONE|average_exec_per_sec" "$(FUZZ_BUILD)/$$target.log"; \
+	done
 
 build:
 	cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
@@ -30,4 +65,4 @@ deps-test:
 	@.ci/install-packages $(TEST_PACKAGES)
 
 clean:
-	rm -rf "$(BUILD)"
+	rm -rf "$(BUILD)" "$(SANITIZE_BUILD)" "$(FUZZ_BUILD)"

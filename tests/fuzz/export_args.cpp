@@ -1,0 +1,28 @@
+// Any command line for flagwave-export: the input is its arguments, one a
+// line.
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/export/export_args.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> words(1, "flagwave-export");
+    words.emplace_back();
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            words.emplace_back();
+        else
+            words.back() += char(data[i]);
+    }
+    std::vector<const char*> argv;
+    for (const auto& word : words)
+        argv.push_back(word.c_str());
+    export_options options;
+    char why[256];
+    parse_export_args(int(argv.size()), argv.data(), &options, why, sizeof why);
+    return 0;
+}
