@@ -51,7 +51,7 @@ fuzz: fuzz-build
 			"$(FUZZ_BUILD)/corpus/$$target" "$(FUZZ_BUILD)/tests/fuzz/seeds/$$target" \
 			2>"$(FUZZ_BUILD)/$$target.log" \
 			|| { tail -40 "$(FUZZ_BUILD)/$$target.log"; exit 1; }; \
-		grep -E "^#[0-9]+ +DONE|average_exec_per_sec" "$(FUZZ_BUILD)/$$target.log"; \
+		grep -E "DONE|average_exec_per_sec" "$(FUZZ_BUILD)/$$target.log"; \
 	done
 
 build:
