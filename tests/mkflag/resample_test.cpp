@@ -64,15 +64,14 @@ static flag_samples* average(uint8_t (*grey)(int, int), int width, int height, f
 
 TEST(area_average, mixes_in_linear_light)
 {
-    // Black and white pixels in a fine checker, halved: half the light, which
-    // is level 188, not the 128 that averaging the encoded values would give.
+    // Greys 100 and 200 in a fine checker, halved: the mean of their light is
+    // level 160, where averaging the encoded values would give 150 and then 201.
     flag_samples* samples =
-        average([](int x, int y) { return uint8_t((x + y) % 2 ? 255 : 0); }, 400, 240, fit_crop);
+        average([](int x, int y) { return uint8_t((x + y) % 2 ? 200 : 100); }, 400, 240, fit_crop);
     for (int p = 0; p < flag_pixels; ++p) {
         ASSERT_DOUBLE_EQ(samples->opacity[p], 1.0) << p;
-        ASSERT_NEAR(samples->luminance[p], 0.5, 1e-9) << p;
+        ASSERT_EQ(luminance_level(samples->luminance[p]), 160) << p;
     }
-    EXPECT_EQ(luminance_level(0.5), 188);
 }
 
 TEST(area_average, a_padded_flag_is_covered_only_where_the_picture_lies)

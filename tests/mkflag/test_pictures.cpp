@@ -73,17 +73,25 @@ static void save_tga(const picture& image, bool top_down, bool run_length, const
 
 static void save_gif(const picture& image, const std::string& path)
 {
+    constexpr int transparent = 2;  // white, but transparent
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
-    ColorMapObject* map = GifMakeMapObject(2, colours);
-    bool written = gif && EGifPutScreenDesc(gif, image.width, image.height, 1, 0, map) == GIF_OK;
+    GifColorType colours[4] = {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    bool written = gif && EGifPutScreenDesc(gif, image.width, image.height, 2, 0, map) == GIF_OK;
+    GraphicsControlBlock control = {};
+    control.TransparentColor = transparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
     std::vector<GifPixelType> row(size_t(image.width));
     for (int frame = 0; frame < 2 && written; ++frame) {
-        written = EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK;
+        written = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
+               && EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK;
         for (int y = 0; y < image.height && written; ++y) {
-            for (int x = 0; x < image.width; ++x)
-                row[size_t(x)] = GifPixelType((image.pixels[size_t(y * image.width + x)].r > 127) != frame);
+            for (int x = 0; x < image.width; ++x) {
+                const rgba& p = image.pixels[size_t(y * image.width + x)];
+                row[size_t(x)] = GifPixelType(p.a < 128 ? transparent : (p.r > 127) != frame);
+            }
             written = EGifPutLine(gif, row.data(), image.width) == GIF_OK;
         }
     }

@@ -24,8 +24,9 @@ picture draw_picture(int width, int height, const std::function<rgba(int x, int 
 
 enum saved_as { as_png, as_jpeg, as_bmp32, as_bmp24, as_tga, as_tga_top_down, as_tga_rle, as_gif };
 
-// GIF keeps only black and white, and gets a second frame, the first one
-// inverted, so that taking the wrong frame shows.
+// GIF keeps only black, white and a transparent colour (alpha below 128),
+// and gets a second frame, the first one inverted, so that taking the
+// wrong frame shows.
 void save_picture(const picture& image, saved_as format, const std::string& path);
 
 // A new empty folder under the system's temporary one.
