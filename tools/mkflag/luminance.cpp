@@ -17,7 +17,7 @@ static double encode(double linear)
 }
 
 static double linear[256];  // each 8-bit sRGB value in linear light, once filled
-static bool linear_filled;
+static bool linear_filled;  // whether it is
 
 double linear_luminance(uint8_t red, uint8_t green, uint8_t blue)
 {

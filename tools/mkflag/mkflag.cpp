@@ -16,6 +16,7 @@
 
 static int failed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Says why, on the error stream, and gives the status for bad input.
 static int failed(const char* format, ...)
 {
     fputs("flagwave-mkflag: ", stderr);
@@ -34,10 +35,14 @@ static bool may_write(const char* path, bool force)
     struct stat info;
     if (stat(path, &info) != 0)
         return true;
-    if (S_ISDIR(info.st_mode))
-        return failed("cannot write %s: %s", path, strerror(EISDIR)) == 0;
-    if (!force)
-        return failed("%s already exists: give --force to replace it", path) == 0;
+    if (S_ISDIR(info.st_mode)) {
+        failed("cannot write %s: %s", path, strerror(EISDIR));
+        return false;
+    }
+    if (!force) {
+        failed("%s already exists: give --force to replace it", path);
+        return false;
+    }
     return true;
 }
 
@@ -46,11 +51,15 @@ static bool convert(const mkflag_options* options, uint8_t* pixels, two_tone_res
 {
     char why[512];
     SDL_Surface* picture = load_picture(options->input, why, sizeof why);
-    if (!picture)
-        return failed("%s", why) == 0;
+    if (!picture) {
+        failed("%s", why);
+        return false;
+    }
     picture = readable_surface(picture);
-    if (!picture)
-        return failed("cannot read the pixels of %s: %s", options->input, SDL_GetError()) == 0;
+    if (!picture) {
+        failed("cannot read the pixels of %s: %s", options->input, SDL_GetError());
+        return false;
+    }
     row_source rows = surface_rows(picture);
     placement place = place_picture(rows.width, rows.height, options->fit);
     static flag_samples samples;

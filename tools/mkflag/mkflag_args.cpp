@@ -26,6 +26,7 @@ struct fit_name {
     fit_mode mode;
 };
 
+// What --fit takes.
 static const fit_name fit_names[] = {
     {"crop", fit_crop}, {"stretch", fit_stretch}, {"pad", fit_pad}};
 

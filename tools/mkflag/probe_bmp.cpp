@@ -5,7 +5,7 @@
 
 constexpr uint32_t core_header_size = 12;     // OS/2 1.x: 16-bit sizes
 constexpr uint32_t smallest_info_size = 16;   // the others: 32-bit sizes
-constexpr uint32_t uncompressed = 0, bit_fields = 3, alpha_bit_fields = 6;
+constexpr uint32_t uncompressed = 0, bit_fields = 3, alpha_bit_fields = 6;  // rows of known size
 
 probe_status probe_bmp(byte_stream* stream, int64_t* width, int64_t* height)
 {

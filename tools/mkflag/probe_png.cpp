@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-constexpr int64_t max_chunk_length = 0x7FFFFFFF;
+constexpr int64_t max_chunk_length = 0x7FFFFFFF;  // the format allows no more
 
 probe_status probe_png(byte_stream* stream, int64_t* width, int64_t* height)
 {
