@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/mkflag/exif_block.h"
 #include "tools/mkflag/picture_probe.h"
 
 static std::string le16(int v) { return {char(v), char(v >> 8)}; }
@@ -36,9 +37,9 @@ static std::string segment(int marker, const std::string& body)
 }
 
 // A thumbnail inside APP1 carries markers of its own, end of image included.
-static std::string jpeg(int width, int height, bool ended = true)
+static std::string jpeg(int width, int height, bool ended = true, const std::string& exif = "")
 {
-    std::string file = "\xFF\xD8" + segment(0xE1, "Exif\xFF\xD8\xFF\xD9");
+    std::string file = "\xFF\xD8" + exif + segment(0xE1, "Exif\xFF\xD8\xFF\xD9");
     file += segment(0xC0, "\x08" + be16(height) + be16(width) + std::string("\x01\x01\x11\0", 4));
     file += segment(0xDA, std::string("\x01\x01\0\0\x3F\0", 6));
     file += std::string("\x12\xFF\x00\x34\xFF\xD0\x56", 7);  // a stuffed FF and a restart
@@ -66,6 +67,13 @@ static std::string tga(int type, int width, int height, const std::string& pixel
     return file + le16(width) + le16(height) + std::string("\x18\x00", 2) + pixels;
 }
 
+static std::string far_directory()
+{
+    std::string exif = exif_segment(6, true);
+    exif.replace(14, 4, be32(0x7FFFFFF0));  // after the segment's marker, length and "Exif\0\0MM", 42
+    return exif;
+}
+
 struct probe_case {
     const char* what;
     std::string bytes;
@@ -73,6 +81,7 @@ struct probe_case {
     probe_status status;
     picture_format format;
     int64_t width, height;  // checked when not 0
+    int orientation = 1;
 };
 
 static const probe_case cases[] = {
@@ -96,6 +105,14 @@ static const probe_case cases[] = {
     {"JPEG cut before its frame", jpeg(200, 120).substr(0, 14), "a.jpg", probe_cut_short, format_jpeg, 0, 0},
     {"JPEG too large", jpeg(16385, 10), "a.jpg", probe_too_large, format_jpeg, 16385, 10},
     {"JPEG of no height", jpeg(10, 0), "a.jpg", probe_no_pixels, format_jpeg, 10, 0},
+    {"JPEG turned, in Motorola order", jpeg(200, 120, true, exif_segment(6, true)), "a.jpg",
+     probe_ok, format_jpeg, 200, 120, 6},
+    {"JPEG flipped, in Intel order", jpeg(200, 120, true, exif_segment(2, false)), "a.jpg",
+     probe_ok, format_jpeg, 200, 120, 2},
+    {"JPEG with an orientation out of range", jpeg(200, 120, true, exif_segment(9, false)),
+     "a.jpg", probe_ok, format_jpeg, 200, 120, 1},
+    {"JPEG whose Exif directory lies outside it", jpeg(200, 120, true, far_directory()), "a.jpg",
+     probe_ok, format_jpeg, 200, 120, 1},
     {"JPEG scan before frame", "\xFF\xD8" + segment(0xDA, "x") + "\xFF\xD9", "a.jpg", probe_damaged,
      format_jpeg, 0, 0},
     {"BMP bottom-up", bmp(200, 120), "a.bmp", probe_ok, format_bmp, 200, 120},
@@ -133,6 +150,9 @@ TEST(picture_probe, each_file_shows_its_size_and_whether_it_is_whole)
         if (c.width) {
             EXPECT_EQ(facts.width, c.width);
             EXPECT_EQ(facts.height, c.height);
+        }
+        if (c.status == probe_ok) {
+            EXPECT_EQ(facts.orientation, c.orientation);
         }
         fclose(file);
     }

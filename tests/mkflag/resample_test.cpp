@@ -58,7 +58,7 @@ static flag_samples* average(uint8_t (*grey)(int, int), int width, int height, f
     drawn picture = {grey, width};
     row_source rows = {width, height, &picture, read_drawn};
     placement place = place_picture(width, height, mode);
-    area_average(&rows, &place, &samples);
+    area_average(&rows, &place, default_flag_width, default_flag_height, &samples);
     return &samples;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/mkflag/test_pictures.h"
 
+#include "tests/mkflag/exif_block.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <ctype.h>
@@ -114,6 +116,12 @@ void save_picture(const picture& image, saved_as format, const std::string& path
     default:
         save_with_sdl(image, format, path);
     }
+}
+
+void add_orientation(const std::string& jpeg_path, int orientation)
+{
+    std::string file = read_bytes(jpeg_path);
+    write_bytes(jpeg_path, file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
 }
 
 std::string make_temp_folder()

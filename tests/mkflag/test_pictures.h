@@ -29,6 +29,9 @@ enum saved_as { as_png, as_jpeg, as_bmp32, as_bmp24, as_tga, as_tga_top_down, as
 // wrong frame shows.
 void save_picture(const picture& image, saved_as format, const std::string& path);
 
+// Marks a JPEG file with an Exif orientation, 1 to 8.
+void add_orientation(const std::string& jpeg_path, int orientation);
+
 // A new empty folder under the system's temporary one.
 std::string make_temp_folder();
 void remove_folder(const std::string& path);  // and everything in it

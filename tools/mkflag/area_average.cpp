@@ -39,18 +39,19 @@ static double weighted_sum(const span& along, const std::vector<double>& values)
     return sum;
 }
 
-void area_average(const row_source* picture, const placement* place, flag_samples* out)
+void area_average(const row_source* picture, const placement* place, int grid_columns,
+                  int grid_rows, flag_samples* out)
 {
-    std::vector<span> columns = spans(place->x0, place->step_x, default_flag_width, picture->width);
-    std::vector<span> rows = spans(place->y0, place->step_y, default_flag_height, picture->height);
+    std::vector<span> columns = spans(place->x0, place->step_x, grid_columns, picture->width);
+    std::vector<span> rows = spans(place->y0, place->step_y, grid_rows, picture->height);
 
-    // For each picture row, the flag rows it feeds and with what weight.
+    // For each picture row, the grid rows it feeds and with what weight.
     struct feed {
-        int flag_row;
+        int grid_row;
         double weight;
     };
     std::vector<std::vector<feed>> feeds(size_t(picture->height));
-    for (int j = 0; j < default_flag_height; ++j) {
+    for (int j = 0; j < grid_rows; ++j) {
         const span& row = rows[size_t(j)];
         for (size_t k = 0; k < row.weights.size(); ++k)
             feeds[size_t(row.first) + k].push_back({j, row.weights[k]});
@@ -60,7 +61,8 @@ void area_average(const row_source* picture, const placement* place, flag_sample
     std::fill(out->luminance, out->luminance + flag_pixels, 0.0);
     std::vector<uint8_t> rgba(size_t(picture->width) * 4);
     std::vector<double> alpha(size_t(picture->width)), lit(size_t(picture->width));
-    double column_alpha[default_flag_width], column_lit[default_flag_width];
+    std::vector<double> column_alpha(static_cast<size_t>(grid_columns));
+    std::vector<double> column_lit(static_cast<size_t>(grid_columns));
     for (int y = 0; y < picture->height; ++y) {
         if (feeds[size_t(y)].empty())
             continue;
@@ -70,14 +72,14 @@ void area_average(const row_source* picture, const placement* place, flag_sample
             alpha[x] = pixel[3] / 255.0;
             lit[x] = alpha[x] * linear_luminance(pixel[0], pixel[1], pixel[2]);
         }
-        for (int i = 0; i < default_flag_width; ++i) {
-            column_alpha[i] = weighted_sum(columns[size_t(i)], alpha);
-            column_lit[i] = weighted_sum(columns[size_t(i)], lit);
+        for (size_t i = 0; i < column_alpha.size(); ++i) {
+            column_alpha[i] = weighted_sum(columns[i], alpha);
+            column_lit[i] = weighted_sum(columns[i], lit);
         }
         for (const feed& to : feeds[size_t(y)]) {
-            double* opacity = out->opacity + to.flag_row * default_flag_width;
-            double* luminance = out->luminance + to.flag_row * default_flag_width;
-            for (int i = 0; i < default_flag_width; ++i) {
+            double* opacity = out->opacity + to.grid_row * grid_columns;
+            double* luminance = out->luminance + to.grid_row * grid_columns;
+            for (size_t i = 0; i < column_alpha.size(); ++i) {
                 opacity[i] += to.weight * column_alpha[i];
                 luminance[i] += to.weight * column_lit[i];
             }

@@ -11,5 +11,7 @@ struct flag_samples {
     double luminance[flag_pixels];  // mean linear luminance there, weighted by alpha
 };
 
-// Rows the placement leaves out of the flag are never read.
-void area_average(const row_source* picture, const placement* place, flag_samples* out);
+// Into a grid of columns by rows samples (as many as the flag has pixels),
+// row after row. Rows the placement leaves out are never read.
+void area_average(const row_source* picture, const placement* place, int columns, int rows,
+                  flag_samples* out);

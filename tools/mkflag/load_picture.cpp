@@ -58,7 +58,7 @@ static bool probed(FILE* file, const char* path, picture_facts* facts, char* why
     return false;
 }
 
-SDL_Surface* load_picture(const char* path, char* why, int why_size)
+SDL_Surface* load_picture(const char* path, int* orientation, char* why, int why_size)
 {
     *why = '\0';
     FILE* file = fopen(path, "rb");
@@ -93,5 +93,6 @@ SDL_Surface* load_picture(const char* path, char* why, int why_size)
         SDL_FreeSurface(picture);
         return nullptr;
     }
+    *orientation = facts.orientation;
     return picture;
 }

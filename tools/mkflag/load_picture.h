@@ -4,5 +4,6 @@
 
 #include <SDL.h>
 
-// The picture, or null with why saying what is wrong with the file.
-SDL_Surface* load_picture(const char* path, char* why, int why_size);
+// The picture as stored, and in orientation how it is to be shown (the
+// EXIF value, 1 as stored); or null with why saying what is wrong.
+SDL_Surface* load_picture(const char* path, int* orientation, char* why, int why_size);

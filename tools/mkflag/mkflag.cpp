@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "tools/common/flag_bmp.h"
-#include "tools/mkflag/area_average.h"
 #include "tools/mkflag/load_picture.h"
 #include "tools/mkflag/mkflag_args.h"
 #include "tools/mkflag/preview.h"
+#include "tools/mkflag/resample.h"
 #include "tools/mkflag/surface_rows.h"
 #include "tools/mkflag/two_tone.h"
 
@@ -50,7 +50,8 @@ static bool may_write(const char* path, bool force)
 static bool convert(const mkflag_options* options, uint8_t* pixels, two_tone_result* result)
 {
     char why[512];
-    SDL_Surface* picture = load_picture(options->input, why, sizeof why);
+    int orientation;
+    SDL_Surface* picture = load_picture(options->input, &orientation, why, sizeof why);
     if (!picture) {
         failed("%s", why);
         return false;
@@ -61,9 +62,8 @@ static bool convert(const mkflag_options* options, uint8_t* pixels, two_tone_res
         return false;
     }
     row_source rows = surface_rows(picture);
-    placement place = place_picture(rows.width, rows.height, options->fit);
     static flag_samples samples;
-    area_average(&rows, &place, &samples);
+    resample_picture(&rows, orientation, options->fit, &samples);
     SDL_FreeSurface(picture);
     *result = make_two_tone(&samples, options->threshold, options->invert, pixels);
     return true;

@@ -8,7 +8,7 @@
 
 struct format_reader {
     picture_format format;
-    probe_status (*probe)(byte_stream* stream, int64_t* width, int64_t* height);
+    probe_status (*probe)(byte_stream* stream, picture_facts* facts);
     const char* name;
 };
 
@@ -60,9 +60,8 @@ probe_status probe_picture(FILE* file, const char* name, picture_facts* facts)
             break;
         if (!seek_to(&stream, 0))
             return stream_failure(&stream);
-        facts->format = reader.format;
-        facts->width = facts->height = 0;
-        probe_status status = reader.probe(&stream, &facts->width, &facts->height);
+        *facts = {reader.format, 0, 0, 1};
+        probe_status status = reader.probe(&stream, facts);
         if (status != probe_unknown)
             return status;
     }

@@ -22,7 +22,8 @@ enum probe_status {
 
 struct picture_facts {
     picture_format format;
-    int64_t width, height;  // known from probe_too_large and probe_no_pixels on too
+    int64_t width, height;  // as stored; known from probe_too_large and probe_no_pixels on too
+    int orientation;        // the EXIF value: 1 shown as stored, 2 to 8 flipped or turned
 };
 
 // TGA has no signature, so only a file whose name ends ".tga" is taken as

@@ -6,11 +6,11 @@
 #include "tools/mkflag/byte_stream.h"
 #include "tools/mkflag/picture_probe.h"
 
-probe_status probe_png(byte_stream* stream, int64_t* width, int64_t* height);
-probe_status probe_gif(byte_stream* stream, int64_t* width, int64_t* height);
-probe_status probe_jpeg(byte_stream* stream, int64_t* width, int64_t* height);
-probe_status probe_bmp(byte_stream* stream, int64_t* width, int64_t* height);
-probe_status probe_tga(byte_stream* stream, int64_t* width, int64_t* height);
+probe_status probe_png(byte_stream* stream, picture_facts* facts);
+probe_status probe_gif(byte_stream* stream, picture_facts* facts);
+probe_status probe_jpeg(byte_stream* stream, picture_facts* facts);
+probe_status probe_bmp(byte_stream* stream, picture_facts* facts);
+probe_status probe_tga(byte_stream* stream, picture_facts* facts);
 
 // probe_ok if the stream begins with signature; probe_unknown if it does
 // not or is shorter; probe_failed if it cannot be read.

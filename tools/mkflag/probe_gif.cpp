@@ -25,7 +25,7 @@ static bool skip_sub_blocks(byte_stream* stream)
     return stream->error == 0 && length == 0;
 }
 
-probe_status probe_gif(byte_stream* stream, int64_t* width, int64_t* height)
+probe_status probe_gif(byte_stream* stream, picture_facts* facts)
 {
     probe_status status = match_signature(stream, "GIF87a", 6);
     if (status == probe_unknown && seek_to(stream, 0))
@@ -54,9 +54,9 @@ probe_status probe_gif(byte_stream* stream, int64_t* width, int64_t* height)
     uint8_t frame[9];
     if (!read_bytes(stream, frame, sizeof frame))
         return stream_failure(stream);
-    *width = get_le16(frame + 4);
-    *height = get_le16(frame + 6);
-    status = size_status(*width, *height);
+    facts->width = get_le16(frame + 4);
+    facts->height = get_le16(frame + 6);
+    status = size_status(facts->width, facts->height);
     if (status != probe_ok)
         return status;
     uint8_t code_size;

@@ -1,11 +1,15 @@
-// JPEG: the size is in the start-of-frame segment. The segments are walked
+// JPEG: the size is in the start-of-frame segment, and how to turn the
+// picture in an Exif segment before it. The segments are walked
 // by their lengths and the scan data byte by byte to the end-of-image
 // marker, because the decoder fills a cut file with grey and says nothing.
 #include "tools/mkflag/probe_formats.h"
 
+#include "tools/mkflag/exif_orientation.h"
+
 constexpr uint8_t marker_prefix = 0xFF;
 constexpr uint8_t start_of_scan = 0xDA;
 constexpr uint8_t end_of_image = 0xD9;
+constexpr uint8_t exif_segment = 0xE1;  // APP1
 
 static bool is_start_of_frame(uint8_t marker)
 {
@@ -57,7 +61,7 @@ static bool skip_scan_data(byte_stream* stream, uint8_t* marker)
     }
 }
 
-probe_status probe_jpeg(byte_stream* stream, int64_t* width, int64_t* height)
+probe_status probe_jpeg(byte_stream* stream, picture_facts* facts)
 {
     probe_status status = match_signature(stream, "\xFF\xD8", 2);
     if (status != probe_ok)
@@ -84,9 +88,9 @@ probe_status probe_jpeg(byte_stream* stream, int64_t* width, int64_t* height)
                 return probe_damaged;
             if (!read_bytes(stream, frame, sizeof frame))
                 return stream_failure(stream);
-            *height = get_be16(frame + 1);
-            *width = get_be16(frame + 3);
-            status = size_status(*width, *height);
+            facts->height = get_be16(frame + 1);
+            facts->width = get_be16(frame + 3);
+            status = size_status(facts->width, facts->height);
             if (status != probe_ok)
                 return status;
             have_frame = true;
@@ -94,6 +98,15 @@ probe_status probe_jpeg(byte_stream* stream, int64_t* width, int64_t* height)
         }
         if (marker == start_of_scan && !have_frame)
             return probe_damaged;
+        if (marker == exif_segment && !have_frame) {
+            uint8_t body[0xFFFF];
+            if (!read_bytes(stream, body, length - 2))
+                return stream_failure(stream);
+            int orientation = exif_orientation(body, size_t(length - 2));
+            if (orientation != 1)
+                facts->orientation = orientation;
+            continue;
+        }
         if (!skip_bytes(stream, length - 2))
             return stream_failure(stream);
         if (marker == start_of_scan) {

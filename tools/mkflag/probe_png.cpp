@@ -6,7 +6,7 @@
 
 constexpr int64_t max_chunk_length = 0x7FFFFFFF;  // the format allows no more
 
-probe_status probe_png(byte_stream* stream, int64_t* width, int64_t* height)
+probe_status probe_png(byte_stream* stream, picture_facts* facts)
 {
     probe_status status = match_signature(stream, "\x89PNG\r\n\x1a\n", 8);
     if (status != probe_ok)
@@ -16,9 +16,9 @@ probe_status probe_png(byte_stream* stream, int64_t* width, int64_t* height)
         return stream_failure(stream);
     if (get_be32(header) != 13 || memcmp(header + 4, "IHDR", 4) != 0)
         return probe_damaged;
-    *width = get_be32(header + 8);
-    *height = get_be32(header + 12);
-    status = size_status(*width, *height);
+    facts->width = get_be32(header + 8);
+    facts->height = get_be32(header + 12);
+    status = size_status(facts->width, facts->height);
     if (status != probe_ok)
         return status;
 

@@ -36,22 +36,22 @@ static bool skip_packets(byte_stream* stream, int64_t pixels, int64_t pixel_byte
     return true;
 }
 
-probe_status probe_tga(byte_stream* stream, int64_t* width, int64_t* height)
+probe_status probe_tga(byte_stream* stream, picture_facts* facts)
 {
     uint8_t header[18];
     if (!read_bytes(stream, header, sizeof header))
         return stream->error ? stream_failure(stream) : probe_unknown;
     if (!sensible(header))
         return probe_unknown;
-    *width = get_le16(header + 12);
-    *height = get_le16(header + 14);
-    probe_status status = size_status(*width, *height);
+    facts->width = get_le16(header + 12);
+    facts->height = get_le16(header + 14);
+    probe_status status = size_status(facts->width, facts->height);
     if (status != probe_ok)
         return status;
 
     int64_t map_bytes = header[1] ? get_le16(header + 5) * int64_t((header[7] + 7) / 8) : 0;
     int64_t pixel_bytes = (header[16] + 7) / 8;
-    int64_t pixels = *width * *height;
+    int64_t pixels = facts->width * facts->height;
     if (!skip_bytes(stream, header[0] + map_bytes))
         return stream_failure(stream);
     if (header[2] & run_length)
