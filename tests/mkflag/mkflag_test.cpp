@@ -336,6 +336,13 @@ TEST_F(mkflag_run, says_what_it_wrote_and_its_threshold_gives_the_same_flag)
     EXPECT_EQ(read_bytes(folder + "/again.bmp"), file);
 }
 
+TEST_F(mkflag_run, makes_the_shipped_flag_from_itself_byte_for_byte)
+{
+    run_result run = run_mkflag({SOURCE_DIR "/assets/flag.bmp"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(folder + "/flag.bmp"), read_bytes(SOURCE_DIR "/assets/flag.bmp"));
+}
+
 TEST_F(mkflag_run, warns_when_the_flag_is_all_one_tone)
 {
     save_picture(draw_picture(50, 30, [](int, int) { return grey(200); }), as_png, folder + "/plain.png");

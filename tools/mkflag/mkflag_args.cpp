@@ -9,7 +9,7 @@ const char mkflag_usage[] =
     "usage: flagwave-mkflag INPUT [-o OUTPUT] [--threshold N] [--invert]\n"
     "                       [--fit crop|stretch|pad] [--preview FILE.png] [--force]\n"
     "Turns a PNG, JPEG, GIF (its first frame), BMP or TGA picture into a two-tone\n"
-    "200x120 flag for flagwave.\n"
+    "200x120 flag for flagwave. Photos are turned as their Exif orientation says.\n"
     "  -o OUTPUT         the flag to write (default flag.bmp)\n"
     "  --threshold N     pixels at least this bright, 0 to 255, are foreground\n"
     "                    (default: chosen from the picture by Otsu's method)\n"
