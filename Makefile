@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = load-and-draw export-args
 
 # What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libsdl2-image-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
@@ -31,7 +31,7 @@ test: deps-test build
 # The unit tests again, built with AddressSanitizer and UBSan: any report fails.
 sanitize-test:
 	cmake -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGWAVE_SANITIZE=ON
-	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS) --target flagwave-unit-tests flagwave-scripted-tests
+	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
 	cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) -L unit
 
 fuzz-build: deps-test

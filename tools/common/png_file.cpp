@@ -44,7 +44,7 @@ static bool encode(FILE* stream, const uint8_t* pixels, int width, int height,
 }
 
 bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
-                       const uint32_t palette[256], char* why, int why_size)
+                       const uint32_t palette[256], char* why, int why_size, bool replace)
 {
     atomic_file out;
     if (!open_atomic(&out, path)) {
@@ -59,7 +59,7 @@ bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int h
         snprintf(why, size_t(why_size), "%s", error ? strerror(error) : message);
         return false;
     }
-    if (!commit_atomic(&out, true)) {
+    if (!commit_atomic(&out, replace)) {
         snprintf(why, size_t(why_size), "%s", strerror(errno));
         return false;
     }

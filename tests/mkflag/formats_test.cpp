@@ -1,0 +1,127 @@
+// flagwave-mkflag on the same picture in every format and row order it
+// reads, and on photos marked with each of the eight Exif orientations:
+// the flag shows each the way up that a viewer shows it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "image/flag.h"
+#include "tests/mkflag/test_pictures.h"
+
+constexpr int flag_columns = default_flag_width, flag_rows = default_flag_height;
+
+static int corner_tone(int row, int column)
+{
+    return row < 60 && column < 100 ? 1 : 0;
+}
+
+struct format_case {
+    const char* name;
+    saved_as format;
+    int edge;  // rows and columns by the corner's edges left free, for lossy JPEG
+};
+
+static const format_case format_cases[] = {
+    {"corner.png", as_png, 0},        {"corner.jpg", as_jpeg, 2},
+    {"corner.bmp", as_bmp32, 0},      {"corner-24.bmp", as_bmp24, 0},
+    {"corner.tga", as_tga, 0},        {"corner-top-down.tga", as_tga_top_down, 0},
+    {"corner-rle.tga", as_tga_rle, 0}, {"corner.gif", as_gif, 0},
+};
+
+static void PrintTo(const format_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class mkflag_formats : public testing::TestWithParam<format_case> {
+protected:
+    void SetUp() override { folder = make_temp_folder(); }
+    void TearDown() override { remove_folder(folder); }
+    std::string folder;
+};
+
+// A white top-left quarter, in every format and every row order those
+// formats store: the flag shows it top left, and so does the demo's loader.
+TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
+{
+    const format_case& c = GetParam();
+    picture corner = draw_picture(400, 240, [](int x, int y) { return x < 200 && y < 120 ? white : black; });
+    save_picture(corner, c.format, folder + "/" + c.name);
+    run_result run = run_mkflag({c.name, "-o", "out.bmp"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    load_flag((folder + "/out.bmp").c_str());
+    const uint8_t* pixels = pixel_block();
+    int wrong = 0;
+    for (int row = 0; row < flag_rows; ++row) {
+        for (int column = 0; column < flag_columns; ++column) {
+            bool near_edge = abs(row - 60) < c.edge || abs(column - 100) < c.edge;
+            if (!near_edge && pixels[row * flag_columns + column] != corner_tone(row, column))
+                ++wrong;
+        }
+    }
+    release_flag();
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+struct orientation_case {
+    int orientation;
+    bool right, low;      // where the mark is shown: right half or left, low or high
+    bool wide;            // the mark is shown a quarter of the flag wide and half high, or not
+};
+
+// What a camera means by each: 2 to 4 flipped, 5 to 8 with the sides swapped.
+static const orientation_case orientation_cases[] = {
+    {1, false, false, true}, {2, true, false, true},   {3, true, true, true},
+    {4, false, true, true},  {5, false, false, false}, {6, true, false, false},
+    {7, true, true, false},  {8, false, true, false},
+};
+
+static void PrintTo(const orientation_case& c, std::ostream* out)
+{
+    *out << "orientation " << c.orientation;
+}
+
+class mkflag_orientation : public testing::TestWithParam<orientation_case> {
+protected:
+    void SetUp() override { folder = make_temp_folder(); }
+    void TearDown() override { remove_folder(folder); }
+    std::string folder;
+};
+
+// A mark a quarter wide and half high in the top left of the stored
+// picture; stretched, the flag shows it where the camera meant it to be.
+TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
+{
+    const orientation_case& c = GetParam();
+    picture stored = draw_picture(400, 240, [](int x, int y) { return x < 100 && y < 120 ? white : black; });
+    save_picture(stored, as_jpeg, folder + "/photo.jpg");
+    add_orientation(folder + "/photo.jpg", c.orientation);
+    run_result run = run_mkflag({"photo.jpg", "--fit", "stretch"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::string file = read_bytes(folder + "/flag.bmp");
+    int mark_columns = c.wide ? flag_columns / 4 : flag_columns / 2;
+    int mark_rows = c.wide ? flag_rows / 2 : flag_rows / 4;
+    int left = c.right ? flag_columns - mark_columns : 0, top = c.low ? flag_rows - mark_rows : 0;
+    int wrong = 0;
+    for (int row = 0; row < flag_rows; ++row) {
+        for (int column = 0; column < flag_columns; ++column) {
+            if (abs(column - left) < 2 || abs(column - left - mark_columns) < 2 || abs(row - top) < 2
+                || abs(row - top - mark_rows) < 2)
+                continue;  // JPEG blurs the edges
+            bool mark = column >= left && column < left + mark_columns && row >= top
+                     && row < top + mark_rows;
+            wrong += file[1078 + size_t(row * flag_columns + column)] != mark;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_orientation, testing::ValuesIn(orientation_cases),
+                         [](const auto& info) { return "orientation_" + std::to_string(info.param.orientation); });
+

@@ -1,0 +1,286 @@
+// flagwave-mkflag run as a user runs it, on small generated pictures: the
+// file it writes, field by field and pixel by pixel, as the demo reads it.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/flag.h"
+#include "tests/mkflag/test_pictures.h"
+#include "tools/common/flag_bmp.h"
+#include "tools/common/frames.h"
+#include "vga/host/dac.h"
+
+constexpr int flag_columns = default_flag_width, flag_rows = default_flag_height;
+constexpr int any_tone = -1;  // an edge pixel that may go either way
+
+static uint32_t le(const std::string& file, size_t at, int bytes)
+{
+    uint32_t value = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+        value = value << 8 | uint8_t(file[at + size_t(k)]);
+    return value;
+}
+
+// Every header field and colour-table entry of the layout the demo reads.
+static void expect_flag_layout(const std::string& file)
+{
+    ASSERT_EQ(file.size(), 25078u);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    EXPECT_EQ(le(file, 2, 4), 25078u);   // file size
+    EXPECT_EQ(le(file, 6, 4), 0u);       // reserved
+    EXPECT_EQ(le(file, 10, 4), 1078u);   // pixel offset
+    EXPECT_EQ(le(file, 14, 4), 40u);     // information header size
+    EXPECT_EQ(le(file, 18, 4), 200u);    // width
+    EXPECT_EQ(int32_t(le(file, 22, 4)), -120);  // height, top row first
+    EXPECT_EQ(le(file, 26, 2), 1u);      // planes
+    EXPECT_EQ(le(file, 28, 2), 8u);      // bits per pixel
+    EXPECT_EQ(le(file, 30, 4), 0u);      // no compression
+    EXPECT_EQ(le(file, 34, 4), 24000u);  // pixel bytes
+    EXPECT_EQ(le(file, 38, 4), 2835u);   // 72 dots per inch
+    EXPECT_EQ(le(file, 42, 4), 2835u);
+    EXPECT_EQ(le(file, 46, 4), 256u);    // colours in the table
+    EXPECT_EQ(le(file, 50, 4), 0u);      // all of them important
+    // Blue, green, red, 0: level 32 of 63 as 8 bits is 130, the mid level.
+    EXPECT_EQ(file.substr(54, 8), std::string("\0\0\x82\0\x82\x82\x82\0", 8));
+    EXPECT_EQ(file.substr(62, 1016), std::string(1016, '\0'));
+    for (size_t p = 1078; p < file.size(); ++p)
+        ASSERT_LE(uint8_t(file[p]), 1) << "pixel " << p - 1078;
+}
+
+struct golden_case {
+    const char* what;
+    std::function<picture()> draw;
+    saved_as format;
+    std::vector<std::string> options;
+    std::function<int(int row, int column)> expected;  // 0, 1 or any_tone
+};
+
+static rgba grey(int v)
+{
+    return {uint8_t(v), uint8_t(v), uint8_t(v), 255};
+}
+
+static bool in_disc(double x, double y, double cx, double cy, double radius)
+{
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+static picture square_disc()
+{
+    return draw_picture(300, 300, [](int x, int y) {
+        return in_disc(x + 0.5, y + 0.5, 150, 150, 60) ? white : black;
+    });
+}
+
+// Both halves opaque on the right, white over black; on the left white that
+// is transparent, then alpha 127 (still transparent) and 128 (not).
+static picture half_transparent()
+{
+    return draw_picture(200, 120, [](int x, int y) {
+        if (x < 90)
+            return rgba{255, 255, 255, 0};
+        if (x < 100)
+            return rgba{255, 255, 255, uint8_t(x < 95 ? 127 : 128)};
+        return y < 60 ? white : black;
+    });
+}
+
+// A black field: white rows 0 to 9, and a white band over rows 105 to 134.
+static picture tall()
+{
+    return draw_picture(60, 240, [](int, int y) {
+        return y < 10 || (y >= 105 && y < 135) ? white : black;
+    });
+}
+
+static int disc_tone(int row, int column)
+{
+    double dx = column + 0.5 - 100, dy = row + 0.5 - 60, distance_squared = dx * dx + dy * dy;
+    return distance_squared < 39 * 39 ? 1 : distance_squared > 41 * 41 ? 0 : any_tone;
+}
+
+static int tall_stretched_tone(int row)
+{
+    if (row == 52 || row == 67)
+        return any_tone;  // half band, half field
+    return row < 5 || (row >= 53 && row <= 66) ? 1 : 0;
+}
+
+static const golden_case cases[] = {
+    {"a white disc on black comes out a centred disc of the same shape", square_disc, as_png, {},
+     disc_tone},
+    {"alpha below 128 is background, whatever its colour", half_transparent, as_png, {},
+     [](int row, int column) { return column >= 95 && (column < 100 || row < 60) ? 1 : 0; }},
+    {"a GIF's transparent colour is background", half_transparent, as_gif, {},
+     [](int row, int column) { return column >= 95 && (column < 100 || row < 60) ? 1 : 0; }},
+    {"invert swaps the opaque tones and leaves transparency background", half_transparent, as_png,
+     {"--invert"}, [](int row, int column) { return column >= 100 && row >= 60 ? 1 : 0; }},
+    {"stripes keep their order from the top",
+     [] { return draw_picture(200, 120, [](int, int y) { return y / 10 % 2 ? black : white; }); },
+     as_png, {}, [](int row, int) { return row / 10 % 2 ? 0 : 1; }},
+    {"one-pixel lines survive halving, across and down",
+     [] { return draw_picture(400, 240, [](int x, int y) { return x % 8 == 1 || y % 8 == 1 ? black : white; }); },
+     as_png, {}, [](int row, int column) { return row % 4 && column % 4 ? 1 : 0; }},
+    {"an enlarged picture keeps its columns",
+     [] { return draw_picture(20, 12, [](int x, int) { return x / 2 % 2 ? black : white; }); },
+     as_png, {"--fit", "stretch"}, [](int, int column) { return column / 20 % 2 ? 0 : 1; }},
+    {"a tall picture cropped shows its middle", tall, as_bmp32, {"--fit", "crop"},
+     [](int row, int) { return row == 9 || row == 10 || row == 109 || row == 110 ? any_tone
+                               : row > 10 && row < 109 ? 1 : 0; }},
+    {"crop is the default fit", tall, as_bmp32, {},
+     [](int row, int) { return row == 9 || row == 10 || row == 109 || row == 110 ? any_tone
+                               : row > 10 && row < 109 ? 1 : 0; }},
+    {"a tall picture stretched fills the flag", tall, as_bmp32, {"--fit", "stretch"},
+     [](int row, int) { return tall_stretched_tone(row); }},
+    {"a tall picture padded stands in the middle on background", tall, as_bmp32, {"--fit", "pad"},
+     [](int row, int column) { return column < 85 || column > 114 ? 0 : tall_stretched_tone(row); }},
+    {"a threshold given is used as it is",
+     [] { return draw_picture(200, 120, [](int x, int) { return grey(x < 100 ? 90 : 110); }); },
+     as_png, {"--threshold", "100"}, [](int, int column) { return column < 100 ? 0 : 1; }},
+    {"luminance is weighed in linear light: red is 127, green 220, blue 76",
+     [] { return draw_picture(200, 120, [](int x, int) {
+              return x < 60 ? rgba{255, 0, 0, 255} : x < 120 ? rgba{0, 255, 0, 255} : rgba{0, 0, 255, 255};
+          }); },
+     as_png, {"--threshold", "120"}, [](int, int column) { return column < 120 ? 1 : 0; }},
+};
+
+static void PrintTo(const golden_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class mkflag_golden : public testing::TestWithParam<golden_case> {
+protected:
+    void SetUp() override { folder = make_temp_folder(); }
+    void TearDown() override { remove_folder(folder); }
+    std::string folder;
+};
+
+TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
+{
+    const golden_case& c = GetParam();
+    save_picture(c.draw(), c.format, folder + "/picture");
+    std::vector<std::string> arguments = {"picture"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    run_result run = run_mkflag(arguments, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::string file = read_bytes(folder + "/flag.bmp");
+    expect_flag_layout(file);
+    int wrong = 0;
+    for (int row = 0; row < flag_rows; ++row) {
+        for (int column = 0; column < flag_columns; ++column) {
+            int expected = c.expected(row, column);
+            int got = file[1078 + size_t(row * flag_columns + column)];
+            if (expected != any_tone && got != expected && ++wrong <= 5)
+                ADD_FAILURE() << "row " << row << " column " << column << ": " << got;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"flag.bmp", "picture"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_golden, testing::ValuesIn(cases),
+                         [](const auto& info) { return case_name(info.param.what); });
+
+class mkflag_run : public testing::Test {
+protected:
+    void SetUp() override { folder = make_temp_folder(); }
+    void TearDown() override { remove_folder(folder); }
+    std::string folder;
+};
+
+static int threshold_said(const std::string& out)
+{
+    size_t at = out.find("threshold ");
+    return at == std::string::npos ? -1 : atoi(out.c_str() + at + 10);
+}
+
+TEST_F(mkflag_run, says_what_it_wrote_and_its_threshold_gives_the_same_flag)
+{
+    save_picture(square_disc(), as_png, folder + "/disc.png");
+    run_result run = run_mkflag({"disc.png"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string file = read_bytes(folder + "/flag.bmp");
+    int foreground = 0;
+    for (size_t p = 1078; p < file.size(); ++p)
+        foreground += file[p];
+    char line[128];
+    snprintf(line, sizeof line, "wrote flag.bmp: threshold %d (Otsu), %.1f%% foreground\n",
+             threshold_said(run.out), 100.0 * foreground / 24000);
+    EXPECT_EQ(run.out, line);
+    EXPECT_EQ(run.err, "");
+
+    run_result again = run_mkflag({"disc.png", "-o", "again.bmp", "--threshold",
+                                   std::to_string(threshold_said(run.out))}, folder);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(read_bytes(folder + "/again.bmp"), file);
+}
+
+TEST_F(mkflag_run, makes_the_shipped_flag_from_itself_byte_for_byte)
+{
+    run_result run = run_mkflag({SOURCE_DIR "/assets/flag.bmp"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(folder + "/flag.bmp"), read_bytes(SOURCE_DIR "/assets/flag.bmp"));
+}
+
+TEST_F(mkflag_run, warns_when_the_flag_is_all_one_tone)
+{
+    save_picture(draw_picture(50, 30, [](int, int) { return grey(200); }), as_png, folder + "/plain.png");
+    run_result run = run_mkflag({"plain.png"}, folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("warning: the flag is all foreground"), std::string::npos) << run.err;
+    EXPECT_EQ(read_bytes(folder + "/flag.bmp").substr(1078), std::string(24000, '\1'));
+}
+
+TEST_F(mkflag_run, replaces_a_flag_only_when_forced)
+{
+    save_picture(square_disc(), as_png, folder + "/disc.png");
+    write_bytes(folder + "/flag.bmp", "an older flag");
+    EXPECT_EQ(run_mkflag({"disc.png"}, folder).status, 1);
+    EXPECT_EQ(read_bytes(folder + "/flag.bmp"), "an older flag");
+    EXPECT_EQ(run_mkflag({"disc.png", "--force"}, folder).status, 0);
+    EXPECT_EQ(read_bytes(folder + "/flag.bmp").size(), 25078u);
+}
+
+static std::vector<uint32_t> read_png_argb(const std::string& path, int* width, int* height)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
+    std::vector<uint32_t> pixels(image.width * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = int(image.width);
+    *height = int(image.height);
+    return pixels;
+}
+
+TEST_F(mkflag_run, previews_the_first_frame_the_demo_draws_of_the_flag)
+{
+    save_picture(square_disc(), as_png, folder + "/disc.png");
+    run_result run = run_mkflag({"disc.png", "--preview", "preview.png"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("wrote flag.bmp and preview.png: ", 0), 0u) << run.out;
+
+    int width = 0, height = 0;
+    std::vector<uint32_t> preview = read_png_argb(folder + "/preview.png", &width, &height);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 200);
+    start_frames((folder + "/flag.bmp").c_str());
+    const uint8_t* frame = draw_frame(0);
+    uint32_t palette[dac_entries];
+    dac_argb_table(palette);
+    int wrong = 0;
+    for (int p = 0; p < 320 * 200; ++p)
+        wrong += preview[size_t(p)] != palette[frame[p]];
+    stop_frames();
+    EXPECT_EQ(wrong, 0);
+}

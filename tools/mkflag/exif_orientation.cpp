@@ -1,0 +1,57 @@
+#include "tools/mkflag/exif_orientation.h"
+
+#include <string.h>
+
+constexpr size_t tiff_start = 6;          // after "Exif\0\0"
+constexpr uint16_t orientation_tag = 0x0112;
+constexpr uint16_t short_type = 3;
+constexpr size_t entry_size = 12;
+
+// The TIFF block inside, whose numbers are in a byte order of its own.
+struct tiff_block {
+    const uint8_t* bytes;
+    size_t length;
+    bool big_endian;
+};
+
+static bool get16(const tiff_block& tiff, size_t at, uint16_t* value)
+{
+    if (at + 2 > tiff.length)
+        return false;
+    const uint8_t* p = tiff.bytes + at;
+    *value = uint16_t(tiff.big_endian ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
+    return true;
+}
+
+static bool get32(const tiff_block& tiff, size_t at, uint32_t* value)
+{
+    uint16_t first, second;
+    if (!get16(tiff, at, &first) || !get16(tiff, at + 2, &second))
+        return false;
+    *value = tiff.big_endian ? uint32_t(first) << 16 | second : uint32_t(second) << 16 | first;
+    return true;
+}
+
+int exif_orientation(const uint8_t* body, size_t length)
+{
+    if (length < tiff_start + 8 || memcmp(body, "Exif\0\0", 6) != 0)
+        return 1;
+    tiff_block tiff = {body + tiff_start, length - tiff_start, body[tiff_start] == 'M'};
+    uint16_t magic, count;
+    uint32_t first_directory;
+    if (memcmp(tiff.bytes, tiff.big_endian ? "MM" : "II", 2) != 0 || !get16(tiff, 2, &magic)
+        || magic != 42 || !get32(tiff, 4, &first_directory)
+        || !get16(tiff, first_directory, &count))
+        return 1;
+    for (size_t entry = size_t(first_directory) + 2, k = 0; k < count; ++k, entry += entry_size) {
+        uint16_t tag, type, value;
+        if (!get16(tiff, entry, &tag) || !get16(tiff, entry + 2, &type))
+            return 1;
+        if (tag != orientation_tag)
+            continue;
+        if (type != short_type || !get16(tiff, entry + 8, &value) || value < 1 || value > 8)
+            return 1;
+        return value;
+    }
+    return 1;
+}
