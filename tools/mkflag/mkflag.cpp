@@ -7,12 +7,9 @@
 #include <unistd.h>
 
 #include "tools/common/flag_bmp.h"
-#include "tools/mkflag/load_picture.h"
+#include "tools/mkflag/convert.h"
 #include "tools/mkflag/mkflag_args.h"
 #include "tools/mkflag/preview.h"
-#include "tools/mkflag/resample.h"
-#include "tools/mkflag/surface_rows.h"
-#include "tools/mkflag/two_tone.h"
 
 static int failed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -43,29 +40,6 @@ static bool may_write(const char* path, bool force)
         failed("%s already exists: give --force to replace it", path);
         return false;
     }
-    return true;
-}
-
-// The picture's two tones on the flag; false once the reason is told.
-static bool convert(const mkflag_options* options, uint8_t* pixels, two_tone_result* result)
-{
-    char why[512];
-    int orientation;
-    SDL_Surface* picture = load_picture(options->input, &orientation, why, sizeof why);
-    if (!picture) {
-        failed("%s", why);
-        return false;
-    }
-    picture = readable_surface(picture);
-    if (!picture) {
-        failed("cannot read the pixels of %s: %s", options->input, SDL_GetError());
-        return false;
-    }
-    row_source rows = surface_rows(picture);
-    static flag_samples samples;
-    resample_picture(&rows, orientation, options->fit, &samples);
-    SDL_FreeSurface(picture);
-    *result = make_two_tone(&samples, options->threshold, options->invert, pixels);
     return true;
 }
 
@@ -104,8 +78,8 @@ int main(int argc, char** argv)
 
     static uint8_t pixels[flag_pixels];
     two_tone_result result;
-    if (!convert(&options, pixels, &result))
-        return 1;
+    if (!convert_picture(&options, pixels, &result, why, sizeof why))
+        return failed("%s", why);
     if (!write_flag_bmp(options.output, pixels, options.force)) {
         if (errno == EEXIST)
             return failed("%s already exists: give --force to replace it", options.output);

@@ -1,0 +1,36 @@
+// Any file as a picture for flagwave-mkflag: probed, decoded, resampled
+// and split into two tones. Its first byte picks the fit and whether the
+// file is named as a TGA, the one format known by its name.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tools/mkflag/convert.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static char folder[] = "/tmp/fuzz-mkflag-XXXXXX";
+    static bool made = mkdtemp(folder) != nullptr && atexit([] { rmdir(folder); }) == 0;
+    if (!made || size == 0)
+        return 0;
+    char path[64];
+    snprintf(path, sizeof path, "%s/picture%s", folder, data[0] & 1 ? ".tga" : "");
+    FILE* file = fopen(path, "wb");
+    if (!file)
+        return 0;
+    fwrite(data + 1, 1, size - 1, file);
+    fclose(file);
+
+    mkflag_options options;
+    options.input = path;
+    options.fit = fit_mode(data[0] / 2 % 3);
+    options.invert = data[0] & 8;
+    static uint8_t pixels[flag_pixels];
+    two_tone_result result;
+    char why[512];
+    convert_picture(&options, pixels, &result, why, sizeof why);
+    unlink(path);
+    return 0;
+}
