@@ -3,7 +3,7 @@
 # frames, keys that make no keystroke leave it running, one key ends it
 # with status 0, and a missing flag.bmp gets its message and status 1.
 set -u
-bin=$1
+bin=$(cd "$1" && pwd)
 source "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT

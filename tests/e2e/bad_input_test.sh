@@ -1,0 +1,197 @@
+#!/bin/bash
+# Everything a user can feed the programs that is not what they expect, a
+# row at a time: the status, the message, the screen given back, and no
+# output file left behind or changed.
+set -u
+bin=$(cd "$1" && pwd)
+here=$(dirname "$0")
+source "$here/xvfb.sh"
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'stop_xvfb; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Runs a command as a user who is not root, where permissions mean something.
+as_user() {
+    if [ "$(id -u)" -eq 0 ]; then
+        setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+    else
+        "$@"
+    fi
+}
+
+start_xvfb
+"$bin/flagwave-make-flag" "$work/good.bmp"
+
+# --- flag.bmp, read by the demo in a window -------------------------------
+# Each row: name, how to make flag.bmp in a fresh folder, then either
+# "runs" (the demo shows its window and a key ends it with status 0) or the
+# status and the message it must end with.
+flag_row() {
+    local name=$1 make=$2 expect=$3 message=${4:-}
+    local dir="$work/flag-$name"
+    mkdir -p "$dir" && chmod 755 "$dir"
+    (cd "$dir" && eval "$make")
+    local started=$SECONDS
+    (cd "$dir" && ${run_as:-} "$bin/flagwave") 2>"$dir.err" &
+    local pid=$!
+    if [ "$expect" = runs ]; then
+        local id
+        if ! id=$(wait_for_window '^flagwave$' 10); then
+            fail "flag.bmp $name: no window; $(cat "$dir.err")"
+            kill "$pid" 2>/dev/null
+            return
+        fi
+        xdotool windowfocus --sync "$id" key space
+        wait_for_exit "$pid" 10
+        [ "$status" = 0 ] || { fail "flag.bmp $name: status $status; $(cat "$dir.err")"; return; }
+    else
+        wait_for_exit "$pid" 10
+        [ "$status" = "$expect" ] || { fail "flag.bmp $name: status $status, not $expect"; return; }
+        grep -qF "$message" "$dir.err" || { fail "flag.bmp $name: said $(cat "$dir.err")"; return; }
+    fi
+    if xdotool search --name '^flagwave$' >/dev/null 2>&1; then
+        fail "flag.bmp $name: the window is still there"
+        return
+    fi
+    pass "flag.bmp $name ($((SECONDS - started)) s)"
+}
+
+flag_row missing ":" 1 "flagwave: cannot open flag.bmp: No such file or directory"
+flag_row directory "mkdir flag.bmp" 1 "flagwave: cannot open flag.bmp: Is a directory"
+flag_row empty ": > flag.bmp" runs
+flag_row one-byte "printf B > flag.bmp" runs
+flag_row headers-only "head -c 1078 '$work/good.bmp' > flag.bmp" runs
+flag_row 100-MB-of-zeros "head -c 100000000 /dev/zero > flag.bmp" runs
+flag_row symlink-loop "ln -s flag.bmp flag.bmp" 1 \
+    "flagwave: cannot open flag.bmp: Too many levels of symbolic links"
+run_as=as_user flag_row unreadable "cp '$work/good.bmp' flag.bmp && chmod 000 flag.bmp" 1 \
+    "flagwave: cannot open flag.bmp: Permission denied"
+
+# --- the exporter ----------------------------------------------------------
+# Each row: name, arguments, status, message. Nothing may be left in out/
+# but what was there before.
+export_row() {
+    local name=$1 args=$2 expect=$3 message=$4
+    local dir="$work/export-$name"
+    mkdir -p "$dir/out" && chmod -R 777 "$dir"
+    echo before >"$dir/out/kept"
+    (cd "$dir" && eval "${run_as:-} '$bin/flagwave-export' --flag '$work/good.bmp' $args") \
+        >"$dir.log" 2>&1
+    local got=$?
+    [ "$got" = "$expect" ] || { fail "export $name: status $got, not $expect; $(cat "$dir.log")"; return; }
+    grep -qF -- "$message" "$dir.log" || { fail "export $name: said $(cat "$dir.log")"; return; }
+    [ "$(ls -A "$dir/out")" = kept ] && [ "$(cat "$dir/out/kept")" = before ] \
+        || { fail "export $name: out/ now holds $(ls -A "$dir/out")"; return; }
+    pass "export $name"
+}
+
+export_row folder-is-a-file "--png out/kept" 1 "cannot write to out/kept: it is not a folder"
+export_row scale-0 "--png out --scale 0" 2 "usage: flagwave-export"
+export_row scale-99 "--png out --scale 99" 2 "--scale takes 1 to 8"
+export_row fps-minus-1 "--gif out/wave.gif --fps -1" 2 "--fps takes 1 to 100"
+export_row unknown-option "--png out --colour red" 2 "unknown option \"--colour\""
+export_row missing-value "--png out --gif" 2 "--gif needs a value"
+
+# A folder the user may not write to.
+locked="$work/locked"
+mkdir -p "$locked" && chmod 555 "$locked"
+if as_user "$bin/flagwave-export" --flag "$work/good.bmp" --gif "$locked/wave.gif" \
+    >"$work/locked.log" 2>&1; then
+    fail "export read-only-folder: succeeded"
+elif ! grep -qF "cannot write $locked/wave.gif: Permission denied" "$work/locked.log"; then
+    fail "export read-only-folder: said $(cat "$work/locked.log")"
+elif [ -n "$(ls -A "$locked")" ]; then
+    fail "export read-only-folder: left $(ls -A "$locked")"
+else
+    pass "export read-only-folder"
+fi
+
+# A full disk: a tiny tmpfs, where mounting one is allowed.
+mkdir -p "$work/full"
+if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+    for tool in export mkflag; do
+        if [ $tool = export ]; then
+            command=("$bin/flagwave-export" --flag "$work/good.bmp" --gif "$work/full/wave.gif" --scale 4)
+        else
+            head -c 40000 /dev/zero >"$work/full/filler"
+            command=("$bin/flagwave-mkflag" "$work/good.bmp" -o "$work/full/flag.bmp")
+        fi
+        if "${command[@]}" >"$work/full.log" 2>&1; then
+            fail "$tool disk-full: succeeded"
+        elif ! grep -qF "No space left on device" "$work/full.log"; then
+            fail "$tool disk-full: said $(cat "$work/full.log")"
+        elif ls -A "$work/full" | grep -qv '^filler$'; then
+            fail "$tool disk-full: left $(ls -A "$work/full")"
+        else
+            pass "$tool disk-full"
+        fi
+        rm -f "$work/full/filler"
+    done
+else
+    echo "skip: disk-full rows: cannot mount a small tmpfs here ($(id -un))"
+fi
+
+# --- an interrupted write leaves no partial file ---------------------------
+# SIGINT as soon as the temporary file appears. Each row: name, the
+# temporary file's pattern, what may be left (whole files written before
+# the interrupted one), then the command.
+interrupt_row() {
+    local name=$1 pattern=$2 may_stay=$3
+    shift 3
+    local dir="$work/interrupt-$name"
+    mkdir -p "$dir"
+    (cd "$dir" && exec "$@") >/dev/null 2>&1 &
+    local pid=$! seen=""
+    for _ in $(seq 2000); do
+        if compgen -G "$dir/$pattern" >/dev/null; then seen=yes; break; fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.005
+    done
+    kill -INT "$pid" 2>/dev/null
+    wait "$pid"
+    local got=$?
+    if [ -z "$seen" ]; then
+        echo "skip: interrupt $name: finished before its temporary file was seen"
+    elif [ "$got" != 130 ]; then
+        fail "interrupt $name: status $got, not 130 (SIGINT)"
+    elif [ "$(ls -A "$dir" | tr '\n' ' ')" != "$may_stay" ]; then
+        fail "interrupt $name: left $(ls -A "$dir")"
+    else
+        pass "interrupt $name"
+    fi
+}
+
+interrupt_row export-gif ".wave.gif.*" "" "$bin/flagwave-export" --flag "$work/good.bmp" \
+    --gif wave.gif --scale 8
+interrupt_row export-png ".frame-000.png.*" "" "$bin/flagwave-export" --flag "$work/good.bmp" \
+    --png . --scale 8
+convert -size 4000x3000 plasma:fractal "$work/big.png" 2>/dev/null
+# The preview is drawn from the flag, so the flag is whole before it starts.
+interrupt_row mkflag-preview ".preview.png.*" "flag.bmp " "$bin/flagwave-mkflag" "$work/big.png" \
+    --preview preview.png
+
+# --- the demo's window, taken away from it -------------------------------
+window_row() {
+    local name=$1 action=$2 expect=$3 message=${4:-}
+    local dir="$work/window-$name"
+    mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
+    (cd "$dir" && exec "$bin/flagwave") 2>"$dir.err" &
+    local pid=$! id
+    id=$(wait_for_window '^flagwave$' 10) || { fail "window $name: no window"; kill "$pid"; return; }
+    eval "$action"
+    wait_for_exit "$pid" 10
+    [ "$status" = "$expect" ] || { fail "window $name: status $status, not $expect"; return; }
+    [ -z "$message" ] || grep -qF "$message" "$dir.err" \
+        || { fail "window $name: said $(cat "$dir.err")"; return; }
+    pass "window $name"
+}
+
+window_row closed-by-the-window-manager '"$bin/flagwave-close-window" "$id"' 0
+window_row sigterm 'kill -TERM "$pid"' 0
+window_row x-server-killed 'stop_xvfb' 1 "X connection"
+
+[ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
+echo "every row passed"
