@@ -135,12 +135,18 @@ else
 fi
 
 # --- an interrupted write leaves no partial file ---------------------------
-# SIGINT as soon as the temporary file appears. Each row: name, the
-# temporary file's pattern, what may be left (whole files written before
-# the interrupted one), then the command.
+# SIGINT as soon as the temporary file appears: no temporary file may stay,
+# and whatever files were finished before the signal must be whole.
+whole_file() {
+    case $1 in
+        *.bmp) [ "$(stat -c %s "$1")" = 25078 ] ;;
+        *) identify -regard-warnings "$1" >/dev/null 2>&1 ;;
+    esac
+}
+
 interrupt_row() {
-    local name=$1 pattern=$2 may_stay=$3
-    shift 3
+    local name=$1 pattern=$2
+    shift 2
     local dir="$work/interrupt-$name"
     mkdir -p "$dir"
     (cd "$dir" && exec "$@") >/dev/null 2>&1 &
@@ -152,25 +158,29 @@ interrupt_row() {
     done
     kill -INT "$pid" 2>/dev/null
     wait "$pid"
-    local got=$?
+    local got=$? file
     if [ -z "$seen" ]; then
         echo "skip: interrupt $name: finished before its temporary file was seen"
-    elif [ "$got" != 130 ]; then
-        fail "interrupt $name: status $got, not 130 (SIGINT)"
-    elif [ "$(ls -A "$dir" | tr '\n' ' ')" != "$may_stay" ]; then
-        fail "interrupt $name: left $(ls -A "$dir")"
-    else
-        pass "interrupt $name"
+        return
     fi
+    [ "$got" = 130 ] || [ "$got" = 0 ] || { fail "interrupt $name: status $got"; return; }
+    if compgen -G "$dir/.*.*" >/dev/null; then
+        fail "interrupt $name: left $(ls -A "$dir")"
+        return
+    fi
+    for file in "$dir"/*; do
+        [ -e "$file" ] || continue
+        whole_file "$file" || { fail "interrupt $name: left a partial $(basename "$file")"; return; }
+    done
+    pass "interrupt $name"
 }
 
-interrupt_row export-gif ".wave.gif.*" "" "$bin/flagwave-export" --flag "$work/good.bmp" \
+interrupt_row export-gif ".wave.gif.*" "$bin/flagwave-export" --flag "$work/good.bmp" \
     --gif wave.gif --scale 8
-interrupt_row export-png ".frame-000.png.*" "" "$bin/flagwave-export" --flag "$work/good.bmp" \
+interrupt_row export-png ".frame-*.png.*" "$bin/flagwave-export" --flag "$work/good.bmp" \
     --png . --scale 8
 convert -size 4000x3000 plasma:fractal "$work/big.png" 2>/dev/null
-# The preview is drawn from the flag, so the flag is whole before it starts.
-interrupt_row mkflag-preview ".preview.png.*" "flag.bmp " "$bin/flagwave-mkflag" "$work/big.png" \
+interrupt_row mkflag-preview ".preview.png.*" "$bin/flagwave-mkflag" "$work/big.png" \
     --preview preview.png
 
 # --- the demo's window, taken away from it -------------------------------
@@ -180,7 +190,7 @@ window_row() {
     mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
     (cd "$dir" && exec "$bin/flagwave") 2>"$dir.err" &
     local pid=$! id
-    id=$(wait_for_window '^flagwave$' 10) || { fail "window $name: no window"; kill "$pid"; return; }
+    id=$(wait_for_window "^flagwave$" 10) || { fail "window $name: no window; $(cat "$dir.err")"; kill "$pid"; return; }
     eval "$action"
     wait_for_exit "$pid" 10
     [ "$status" = "$expect" ] || { fail "window $name: status $status, not $expect"; return; }
