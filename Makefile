@@ -10,6 +10,8 @@ RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick
+# FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
+TEST_PACKAGES += dosbox
 
 .PHONY: run test build deps-run deps-test clean
 

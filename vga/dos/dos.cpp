@@ -11,6 +11,30 @@ bool dos_call(dos_registers* registers)
     return !failed;
 }
 
+far_address get_interrupt_vector(uint8_t number)
+{
+    far_address handler;
+    asm volatile("pushw %%es\n\t"
+                 "int $0x21\n\t"
+                 "movw %%es, %w1\n\t"
+                 "popw %%es"
+                 : "=b"(handler.offset), "=r"(handler.segment)
+                 : "a"(uint16_t(0x3500 | number)));
+    return handler;
+}
+
+void set_interrupt_vector(uint8_t number, far_address handler)
+{
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w[segment], %%ds\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 :
+                 : "a"(uint16_t(0x2500 | number)), "d"(handler.offset),
+                   [segment] "r"(handler.segment)
+                 : "memory");
+}
+
 uint16_t program_segment()
 {
     uint16_t segment;

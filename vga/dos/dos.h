@@ -16,6 +16,14 @@ struct dos_registers {
 // Calls DOS. False when DOS reports failure, with its error code in ax.
 bool dos_call(dos_registers* registers);
 
+// An interrupt vector: where a handler is.
+struct far_address {
+    uint16_t offset, segment;
+};
+
+far_address get_interrupt_vector(uint8_t number);
+void set_interrupt_vector(uint8_t number, far_address handler);
+
 // The segment of the program's code, data, heap and stack alike.
 uint16_t program_segment();
 
@@ -25,7 +33,9 @@ bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t coun
 
 extern uint16_t back_buffer_segment;  // DOS block holding the back buffer, 0 while none
 
-// Ctrl-C and Ctrl-Break end the demo as a key does, from start-up to exit.
+// Ctrl-C and Ctrl-Break end the demo as a key does, from start-up to exit:
+// DOS calls this vector when it sees one.
+constexpr uint8_t break_vector = 0x23;
 void install_break_handler();
 void restore_break_handler();
 

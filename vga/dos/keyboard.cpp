@@ -9,25 +9,14 @@ volatile uint8_t break_seen;  // set by the INT 23h handler: a break stands for 
 void break_handler();
 }
 
-constexpr uint8_t break_vector = 0x23;
-static uint16_t old_break_offset;     // DOS's INT 23h handler, given back at exit
-static uint16_t old_break_segment;    // and its segment
-static bool break_handler_installed;  // whether INT 23h is ours now
+static far_address old_break_handler;  // DOS's INT 23h handler, given back at exit
+static bool break_handler_installed;   // whether INT 23h is ours now
 
 void install_break_handler()
 {
-    uint16_t offset, segment;
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w1\n\t"
-                 "popw %%es"
-                 : "=b"(offset), "=r"(segment)
-                 : "a"(uint16_t(0x3500 | break_vector)));
-    old_break_offset = offset;
-    old_break_segment = segment;
-    dos_registers set = {uint16_t(0x2500 | break_vector), 0, 0,
-                         uint16_t(reinterpret_cast<uintptr_t>(&break_handler))};
-    dos_call(&set);
+    old_break_handler = get_interrupt_vector(break_vector);
+    set_interrupt_vector(break_vector, {uint16_t(reinterpret_cast<uintptr_t>(&break_handler)),
+                                        program_segment()});
     break_handler_installed = true;
 }
 
@@ -35,13 +24,7 @@ void restore_break_handler()
 {
     if (!break_handler_installed)
         return;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w[segment], %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 :
-                 : "a"(uint16_t(0x2500 | break_vector)), "d"(old_break_offset),
-                   [segment] "r"(old_break_segment));
+    set_interrupt_vector(break_vector, old_break_handler);
     break_handler_installed = false;
 }
 

@@ -7,7 +7,6 @@ extern "C" {
 
 void* memset(void* out, int value, size_t size);
 void* memcpy(void* out, const void* in, size_t size);
-size_t strlen(const char* text);
 char* strerror(int error);
 
 }  // extern "C"
