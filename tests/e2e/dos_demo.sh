@@ -34,11 +34,12 @@ fail() {
     exit 1
 }
 
-# What each run has for a flag, the key that ends it, and its errorlevel.
+# Each run: its name, the folder it runs in (only C:\ holds FLAG.BMP), the
+# key that ends it, and the errorlevel it ends with.
 cases=(
-    "NOFLAG none 1"
-    "SPACE space 0"
-    "CTRLC ctrl+c 0"
+    'NOFLAG \NOFLAG none 1'
+    'SPACE \ space 0'
+    'CTRLC \ ctrl+c 0'
 )
 
 drive=$work/c
@@ -51,9 +52,8 @@ cp "$source_dir/assets/flag.bmp" "$drive/FLAG.BMP"
 # so that the window can be looked at while it is still in that state.
 batch=("@echo off")
 for entry in "${cases[@]}"; do
-    read -r name _ _ <<<"$entry"
-    [ "$name" = NOFLAG ] && batch+=("cd \\NOFLAG") || batch+=("cd \\")
-    batch+=("C:\\FLAGWAVE.COM")
+    read -r name folder _ _ <<<"$entry"
+    batch+=("cd $folder" "C:\\FLAGWAVE.COM")
     mapfile -t -O "${#batch[@]}" batch < <(dos_errorlevel_lines "$name")
     batch+=("C:\\FWTEXT.COM > C:\\$name.SCR" "pause > NUL")
 done
@@ -116,7 +116,7 @@ shows_a_frame() {
 }
 
 for entry in "${cases[@]}"; do
-    read -r name key errorlevel <<<"$entry"
+    read -r name _ key errorlevel <<<"$entry"
     if [ "$key" != none ]; then
         wait_for_size 320x200 || fail "$name: the window never showed mode 13h"
         shows_a_frame || fail "$name: no shot showed one of the host's frames:

@@ -21,7 +21,7 @@ size_t fread(void* data, size_t size, size_t count, FILE* file);
 int ferror(FILE* file);
 int fclose(FILE* file);
 
-// %s, %c, %d, %u, %ld, %lu and %%, without widths or flags.
+// %s, %d, %u and %%, without widths or flags. int is 32 bits wide.
 int vsnprintf(char* out, size_t size, const char* format, va_list args);
 int snprintf(char* out, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -44,8 +44,12 @@ FILE* fopen(const char* name, const char* mode)
 
 int fseek(FILE* file, long offset, int whence)
 {
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) {
+        errno = EINVAL;
+        return -1;
+    }
     auto distance = static_cast<unsigned long>(offset);
-    dos_registers seek = {uint16_t(0x4200 | (whence & 0xff)), file->handle,
+    dos_registers seek = {uint16_t(0x4200 | whence), file->handle,
                           uint16_t(distance >> 16), uint16_t(distance)};
     if (!dos_call(&seek)) {
         set_errno_from_dos(seek.ax);

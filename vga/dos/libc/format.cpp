@@ -16,7 +16,7 @@ static void put(text_out* text, char c)
     ++text->length;
 }
 
-static void put_unsigned(text_out* text, unsigned long value)
+static void put_unsigned(text_out* text, unsigned value)
 {
     char digits[10];
     int count = 0;
@@ -28,13 +28,13 @@ static void put_unsigned(text_out* text, unsigned long value)
         put(text, digits[--count]);
 }
 
-static void put_signed(text_out* text, long value)
+static void put_signed(text_out* text, int value)
 {
     if (value < 0) {
         put(text, '-');
-        put_unsigned(text, 0ul - static_cast<unsigned long>(value));
+        put_unsigned(text, 0u - static_cast<unsigned>(value));
     } else {
-        put_unsigned(text, static_cast<unsigned long>(value));
+        put_unsigned(text, static_cast<unsigned>(value));
     }
 }
 
@@ -46,26 +46,21 @@ int vsnprintf(char* out, size_t size, const char* format, va_list args)
             put(&text, *f);
             continue;
         }
-        bool is_long = f[1] == 'l';
-        f += is_long ? 2 : 1;
-        switch (*f) {
+        switch (*++f) {
         case 's':
             for (const char* s = va_arg(args, const char*); *s != '\0'; ++s)
                 put(&text, *s);
             break;
-        case 'c':
-            put(&text, char(va_arg(args, int)));
-            break;
         case 'd':
-            put_signed(&text, is_long ? va_arg(args, long) : va_arg(args, int));
+            put_signed(&text, va_arg(args, int));
             break;
         case 'u':
-            put_unsigned(&text, is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned));
+            put_unsigned(&text, va_arg(args, unsigned));
             break;
         case '\0':  // a lone % ends the format
             --f;
             break;
-        default:
+        default:  // %% and anything unknown: the character itself
             put(&text, *f);
             break;
         }

@@ -1,10 +1,9 @@
 // The heap: the room between the program's data and its stack, handed out
 // first fit. Free neighbours are joined as the search passes them.
+#include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <errno.h>
 
 extern "C" uint8_t __heap_start[], __heap_end[];  // the room, from the linker script
 
