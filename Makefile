@@ -14,6 +14,8 @@ RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libsd
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev
+# FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
+TEST_PACKAGES += dosbox
 
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS = detect_leaks=1

@@ -1,7 +1,9 @@
 // Tells whether a screenshot shows one of the exporter's frames, pixel for
-// pixel: flagwave-shot-match SHOT.png FRAMES_DIR [--exact]
+// pixel: flagwave-shot-match SHOT.png FRAMES_DIR [--exact] [--levels]
 // A window shot is sampled at the centre of each picture pixel, where the
-// window put it; --exact takes a 320x200 shot as it is.
+// window put it; --exact takes a 320x200 shot as it is. --levels compares
+// the DAC's 6-bit levels, for displays that widen them to 8 bits by a rule
+// of their own (DOSBox repeats the top bits).
 #include <png.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -44,11 +46,26 @@ static std::vector<uint8_t> picture_of(const rgb_image& shot, bool exact)
     return picture;
 }
 
+// The 6-bit level nearest to an 8-bit component, whichever widening made it.
+static void narrow_to_levels(std::vector<uint8_t>* pixels)
+{
+    for (uint8_t& component : *pixels)
+        component = uint8_t((component * 63 + 127) / 255);
+}
+
 int main(int argc, char** argv)
 {
-    bool exact = argc == 4 && strcmp(argv[3], "--exact") == 0;
-    if (argc != 3 && !exact) {
-        fprintf(stderr, "usage: flagwave-shot-match SHOT.png FRAMES_DIR [--exact]\n");
+    bool exact = false, levels = false, known = argc >= 3;
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--exact") == 0)
+            exact = true;
+        else if (strcmp(argv[i], "--levels") == 0)
+            levels = true;
+        else
+            known = false;
+    }
+    if (!known) {
+        fprintf(stderr, "usage: flagwave-shot-match SHOT.png FRAMES_DIR [--exact] [--levels]\n");
         return 2;
     }
     rgb_image shot;
@@ -57,6 +74,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<uint8_t> picture = picture_of(shot, exact);
+    if (levels)
+        narrow_to_levels(&picture);
     long best_mismatch = -1;
     for (int phase = 0; phase < 360; phase += 30) {
         char path[4096];
@@ -66,6 +85,8 @@ int main(int argc, char** argv)
             fprintf(stderr, "flagwave-shot-match: cannot read %s\n", path);
             return 2;
         }
+        if (levels)
+            narrow_to_levels(&frame.pixels);
         long mismatch = 0;
         for (size_t i = 0; i < picture.size(); i += 3)
             mismatch += memcmp(&picture[i], &frame.pixels[i], 3) != 0;

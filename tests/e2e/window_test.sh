@@ -30,9 +30,12 @@ done
 echo "$shown"
 
 # The picture moves: a later shot shows another frame.
-sleep 0.3
-import -window "$id" "$work/later.png" 2>/dev/null
-later=$("$bin/flagwave-shot-match" "$work/later.png" "$work/frames")
+later=$shown
+for _ in $(seq 20); do
+    sleep 0.1
+    import -window "$id" "$work/later.png" 2>/dev/null
+    later=$("$bin/flagwave-shot-match" "$work/later.png" "$work/frames") && [ "$later" != "$shown" ] && break
+done
 [ "$later" != "$shown" ] || fail "the picture did not change: $later"
 
 xdotool windowfocus --sync "$id" key Shift_L key Control_L key Caps_Lock key Caps_Lock

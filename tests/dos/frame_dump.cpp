@@ -1,0 +1,30 @@
+// FWDUMP.COM: draws the demo's frames for one cycle of the wave, phase 0
+// first, and writes each as it reached video memory to standard output,
+// 64000 bytes a frame. The DOS test compares them with the host's.
+#include "app/demo.h"
+#include "image/flag.h"
+#include "vga/back_buffer.h"
+#include "vga/dos/dos.h"
+#include "vga/vga.h"
+#include "wave/wave.h"
+
+int main()
+{
+    set_video_mode(graphics_mode);
+    load_flag("flag.bmp");
+    if (!allocate_back_buffer())
+        fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
+    int16_t phase = 0;
+    do {
+        clear_back_buffer();
+        draw_wave(phase);
+        present_back_buffer();
+        if (!dos_write(stdout_handle, video_segment, 0, screen_bytes))
+            fatal_error("cannot write the frame of phase %d", phase);
+        phase = next_phase(phase);
+    } while (phase != 0);
+    release_flag();
+    release_back_buffer();
+    set_video_mode(text_mode);
+    return 0;
+}

@@ -1,0 +1,149 @@
+#!/bin/bash
+# FLAGWAVE.COM as a person meets it in DOSBox, under a private Xvfb: without
+# FLAG.BMP it ends with its message, text mode and errorlevel 1; with it the
+# window shows the host's frames, and a key (space, or Ctrl-C) ends it with
+# text mode back, after which the batch file goes on.
+# Usage: dos_demo.sh BIN_DIR SOURCE_DIR
+set -euo pipefail
+bin=$1
+source_dir=$2
+. "$source_dir/tests/e2e/dosbox.sh"
+
+if [ ! -f "$bin/FLAGWAVE.COM" ]; then
+    echo "SKIP: FLAGWAVE.COM was not built (no g++ for 16-bit code)"
+    exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+dosbox_pid=""
+cleanup() {
+    [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -n "${window:-}" ] && import -window "$window" "$failures/last-screen.png" 2>/dev/null &&
+        echo "the screen at the time: $failures/last-screen.png"
+    echo "DOSBox said:"
+    cat "$work/dosbox.log"
+    exit 1
+}
+
+# Each run: its name, the folder it runs in (only C:\ holds FLAG.BMP), the
+# key that ends it, and the errorlevel it ends with.
+cases=(
+    'NOFLAG \NOFLAG none 1'
+    'SPACE \ space 0'
+    'CTRLC \ ctrl+c 0'
+)
+
+drive=$work/c
+mkdir -p "$drive/NOFLAG"
+cp "$bin/FLAGWAVE.COM" "$bin/FWTEXT.COM" "$drive/"
+cp "$source_dir/assets/flag.bmp" "$drive/FLAG.BMP"
+"$bin/flagwave-export" --png "$work/frames" --flag "$drive/FLAG.BMP"
+
+# Each run leaves its errorlevel and the text screen after it, then pauses
+# so that the window can be looked at while it is still in that state.
+batch=("@echo off")
+for entry in "${cases[@]}"; do
+    read -r name folder _ _ <<<"$entry"
+    batch+=("cd $folder" "C:\\FLAGWAVE.COM")
+    mapfile -t -O "${#batch[@]}" batch < <(dos_errorlevel_lines "$name")
+    batch+=("C:\\FWTEXT.COM > C:\\$name.SCR" "pause > NUL")
+done
+batch+=("exit")
+dos_batch "$drive/TEST.BAT" "${batch[@]}"
+dosbox_config "$work/dosbox.conf" "$drive" "TEST.BAT"
+
+failures=$bin/../test-failures/dos-demo
+rm -rf "$failures"
+mkdir -p "$failures"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+HOME=$work SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 &
+dosbox_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no DOSBox window"
+
+window_size() {
+    xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# DOSBox's window follows the mode: 320x200 in mode 13h, 640x400 in text.
+wait_for_size() {
+    for _ in $(seq 100); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The key goes to the window itself. After the last one DOSBox may be gone
+# before the key's release, which is no fault.
+press() {
+    xdotool key --window "$window" "$1" 2>>"$work/xdotool.log" || true
+}
+
+# A shot can catch a copy half done, so a few are allowed.
+shows_a_frame() {
+    for attempt in $(seq 20); do
+        import -window "$window" "$work/shot.png"
+        if "$bin/flagwave-shot-match" "$work/shot.png" "$work/frames" --exact --levels \
+            >>"$work/shots.log"; then
+            return 0
+        fi
+        cp "$work/shot.png" "$failures/shot-$attempt.png"
+    done
+    return 1
+}
+
+for entry in "${cases[@]}"; do
+    read -r name _ key errorlevel <<<"$entry"
+    if [ "$key" != none ]; then
+        wait_for_size 320x200 || fail "$name: the window never showed mode 13h"
+        shows_a_frame || fail "$name: no shot showed one of the host's frames:
+$(cat "$work/shots.log")
+the shots are in $failures"
+        press "$key"
+    fi
+    wait_for_file "$drive/$name.TXT" 10 || fail "$name: the batch did not go on after the demo"
+    got=$(first_word "$drive/$name.TXT")
+    [ "$got" = "$errorlevel" ] || fail "$name: errorlevel $got, not $errorlevel"
+    wait_for_file "$drive/$name.SCR" 10 || fail "$name: no copy of the text screen"
+    wait_for_size 640x400 || fail "$name: the window is $(window_size), not text mode"
+    if [ "$name" = NOFLAG ]; then
+        # Every other byte of text memory is a character.
+        screen=$(od -An -v -tu1 -w2 "$drive/$name.SCR" | awk '{ printf "%c", $1 }')
+        message="flagwave: cannot open flag.bmp"
+        [[ "$screen" == *"$message"* ]] || fail "$name: the screen does not say \"$message\""
+    fi
+    echo "$name: ends with errorlevel $errorlevel, in text mode"
+    press space
+done
+
+for _ in $(seq 100); do
+    kill -0 "$dosbox_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$dosbox_pid" 2>/dev/null && fail "DOSBox did not leave at the batch's end"
+dosbox_pid=""
+rm -rf "$failures"
+echo "PASS: FLAGWAVE.COM in DOSBox"

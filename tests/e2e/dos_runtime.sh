@@ -1,0 +1,86 @@
+#!/bin/bash
+# The DOS build's arithmetic, break handling and lack of memory, in DOSBox
+# with no window: FWDUMP.COM's frames equal the host's index for index, for
+# a whole flag and for a short file whose missing bytes count as 0;
+# FWBREAK.COM finds a raised break taken as the key and INT 23h given back;
+# FLAGWAVE.COM short of memory ends in text mode with its message.
+# Usage: dos_runtime.sh BIN_DIR SOURCE_DIR
+set -euo pipefail
+bin=$1
+source_dir=$2
+. "$source_dir/tests/e2e/dosbox.sh"
+
+for program in FLAGWAVE.COM FWDUMP.COM FWBREAK.COM FWTEXT.COM; do
+    if [ ! -f "$bin/$program" ]; then
+        echo "SKIP: $program was not built (no g++ for 16-bit code)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+drive=$work/c
+mkdir -p "$drive/WHOLE" "$drive/SHORT"
+cp "$bin/FLAGWAVE.COM" "$bin/FWDUMP.COM" "$bin/FWBREAK.COM" "$bin/FWTEXT.COM" "$drive/"
+cp "$source_dir/assets/flag.bmp" "$drive/WHOLE/FLAG.BMP"
+# Ends part-way through row 50 of the pixels.
+head -c 11111 "$source_dir/assets/flag.bmp" >"$drive/SHORT/FLAG.BMP"
+
+# DOSBox leaves 632 KiB free. LOADFIX takes this many KiB before the demo
+# starts; the demo must then say what it lacks. LOADFIX does not pass the
+# errorlevel on, so only the screen tells.
+memory_cases=(
+    "540 BUFFER flagwave: not enough memory for the back buffer (64000 bytes)"
+    "600 PROGRAM flagwave: needs 64 KiB of free memory"
+)
+
+batch=("@echo off"
+    "cd \\WHOLE" "C:\\FWDUMP.COM > FRAMES.RAW"
+    "cd \\SHORT" "C:\\FWDUMP.COM > FRAMES.RAW"
+    "cd \\" "C:\\FWBREAK.COM > BREAK.TXT"
+    "cd \\WHOLE")
+for entry in "${memory_cases[@]}"; do
+    read -r taken name _ <<<"$entry"
+    batch+=("loadfix -$taken C:\\FLAGWAVE.COM" "C:\\FWTEXT.COM > C:\\$name.SCR")
+done
+batch+=("exit")
+dos_batch "$drive/TEST.BAT" "${batch[@]}"
+dosbox_config "$work/dosbox.conf" "$drive" "TEST.BAT"
+
+if ! HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 40 dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1; then
+    echo "FAIL: DOSBox did not finish the batch in time"
+    cat "$work/dosbox.log"
+    exit 1
+fi
+
+status=0
+# Frames that differ are kept in the build tree, for a person to look at.
+failures=$bin/../test-failures/dos-runtime
+rm -rf "$failures"
+for flag in WHOLE SHORT; do
+    echo "frames for the $flag flag:"
+    mkdir -p "$failures/$flag"
+    if ! "$bin/flagwave-frames-match" "$drive/$flag/FRAMES.RAW" "$drive/$flag/FLAG.BMP" \
+        "$failures/$flag"; then
+        echo "FAIL: the DOS frames differ from the host's; see $failures/$flag"
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] && rm -rf "$failures"
+break_result=$(tr -d '\r' <"$drive/BREAK.TXT" 2>/dev/null || true)
+if [ "$break_result" != "ok" ]; then
+    echo "FAIL: break check: ${break_result:-no answer}"
+    status=1
+fi
+for entry in "${memory_cases[@]}"; do
+    read -r taken name message <<<"$entry"
+    # Every other byte of text memory is a character.
+    screen=$(od -An -v -tu1 -w2 "$drive/$name.SCR" 2>/dev/null | awk '{ printf "%c", $1 }')
+    if [[ "$screen" != *"$message"* ]]; then
+        echo "FAIL: with $taken KiB taken the text screen lacks \"$message\""
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] && echo "PASS: frames equal the host's, a break is taken as the key, and want of memory is reported"
+exit "$status"

@@ -1,0 +1,61 @@
+// The back buffer as a DOS memory block of its own, reached through a
+// segment register: it does not fit in the program's segment.
+#include "vga/back_buffer.h"
+
+#include <stdint.h>
+
+#include "vga/dos/dos.h"
+
+constexpr uint16_t back_buffer_paragraphs = screen_bytes / 16;
+
+uint16_t back_buffer_segment;  // DOS block of screen_bytes, 0 while none
+
+bool allocate_back_buffer()
+{
+    dos_registers allocate = {0x4800, back_buffer_paragraphs, 0, 0};
+    if (!dos_call(&allocate))
+        return false;
+    back_buffer_segment = allocate.ax;
+    return true;
+}
+
+void release_back_buffer()
+{
+    if (!back_buffer_segment)
+        return;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w[block], %%es\n\t"
+                 "int $0x21\n\t"
+                 "popw %%es"
+                 :
+                 : "a"(uint16_t(0x4900)), [block] "r"(back_buffer_segment)
+                 : "cc");
+    back_buffer_segment = 0;
+}
+
+void clear_back_buffer()
+{
+    uint16_t words = screen_bytes / 2;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w[block], %%es\n\t"
+                 "xorw %%di, %%di\n\t"
+                 "rep stosw\n\t"
+                 "popw %%es"
+                 : "+c"(words)
+                 : "a"(uint16_t(0)), [block] "r"(back_buffer_segment)
+                 : "di");
+}
+
+void plot_pair(int16_t x, int16_t y, int16_t colour)
+{
+    // Unsigned, so that negative places fail the same test. The limit of 318
+    // keeps the right-hand pixel on the row.
+    if (uint16_t(x) > screen_width - 2 || uint16_t(y) > screen_height - 1)
+        return;
+    auto offset = uint16_t(y * screen_width + x);
+    auto pair = uint16_t(uint8_t(colour) * 0x0101);
+    asm volatile("movw %w[block], %%fs\n\t"
+                 "movw %w[pair], %%fs:(%w[offset])"
+                 :
+                 : [block] "r"(back_buffer_segment), [pair] "r"(pair), [offset] "b"(offset));
+}

@@ -1,0 +1,43 @@
+// What the DOS platform files share: calls into DOS, the back buffer's
+// block and the way out.
+#pragma once
+
+#include <stdint.h>
+
+constexpr uint16_t video_segment = 0xA000;  // mode 13h's 64000 bytes
+constexpr uint16_t stdout_handle = 1;
+constexpr uint16_t stderr_handle = 2;
+
+// The registers of an INT 21h call, in and out; DS is the program's own.
+struct dos_registers {
+    uint16_t ax, bx, cx, dx;
+};
+
+// Calls DOS. False when DOS reports failure, with its error code in ax.
+bool dos_call(dos_registers* registers);
+
+// An interrupt vector: where a handler is.
+struct far_address {
+    uint16_t offset, segment;
+};
+
+far_address get_interrupt_vector(uint8_t number);
+void set_interrupt_vector(uint8_t number, far_address handler);
+
+// The segment of the program's code, data, heap and stack alike.
+uint16_t program_segment();
+
+// Writes count bytes from segment:offset to a DOS handle. False when DOS
+// fails or writes fewer, as on a full disk.
+bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
+
+extern uint16_t back_buffer_segment;  // DOS block holding the back buffer, 0 while none
+
+// Ctrl-C and Ctrl-Break end the demo as a key does, from start-up to exit:
+// DOS calls this vector when it sees one.
+constexpr uint8_t break_vector = 0x23;
+void install_break_handler();
+void restore_break_handler();
+
+// Gives back the break vector and ends the program with this errorlevel.
+extern "C" [[noreturn]] void dos_exit(uint8_t status);

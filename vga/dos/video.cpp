@@ -1,0 +1,47 @@
+// The screen: BIOS mode changes, the VGA's DAC and the copy to video memory.
+#include <stdint.h>
+
+#include "vga/back_buffer.h"
+#include "vga/dos/dos.h"
+#include "vga/vga.h"
+
+constexpr uint16_t dac_write_index = 0x3c8;
+constexpr uint16_t dac_data = 0x3c9;
+
+void set_video_mode(uint16_t mode)
+{
+    if (mode != graphics_mode && mode != text_mode)
+        return;
+    uint16_t ax = mode;  // AH = 00h, set mode
+    asm volatile("int $0x10" : "+a"(ax) : : "memory");
+}
+
+static void out_byte(uint16_t port, uint16_t value)
+{
+    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
+}
+
+void set_palette_entry(uint16_t index, uint16_t red, uint16_t green, uint16_t blue)
+{
+    out_byte(dac_write_index, index);
+    out_byte(dac_data, red);
+    out_byte(dac_data, green);
+    out_byte(dac_data, blue);
+}
+
+void present_back_buffer()
+{
+    uint16_t words = screen_bytes / 2;
+    asm volatile("pushw %%ds\n\t"
+                 "pushw %%es\n\t"
+                 "movw %w[from], %%ds\n\t"
+                 "movw %w[to], %%es\n\t"
+                 "xorw %%si, %%si\n\t"
+                 "xorw %%di, %%di\n\t"
+                 "rep movsw\n\t"
+                 "popw %%es\n\t"
+                 "popw %%ds"
+                 : "+c"(words)
+                 : [from] "r"(back_buffer_segment), [to] "r"(video_segment)
+                 : "si", "di", "memory");
+}
