@@ -30,13 +30,16 @@ done
 echo "$shown"
 
 # The picture moves: a later shot shows another frame.
-later=$shown
+moved=""
 for _ in $(seq 20); do
     sleep 0.1
     import -window "$id" "$work/later.png" 2>/dev/null
-    later=$("$bin/flagwave-shot-match" "$work/later.png" "$work/frames") && [ "$later" != "$shown" ] && break
+    if later=$("$bin/flagwave-shot-match" "$work/later.png" "$work/frames") && [ "$later" != "$shown" ]; then
+        moved=yes
+        break
+    fi
 done
-[ "$later" != "$shown" ] || fail "the picture did not change: $later"
+[ -n "$moved" ] || fail "the picture did not move on from: $shown"
 
 xdotool windowfocus --sync "$id" key Shift_L key Control_L key Caps_Lock key Caps_Lock
 sleep 0.5
