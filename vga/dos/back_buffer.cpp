@@ -52,8 +52,12 @@ void plot_pair(int16_t x, int16_t y, int16_t colour)
     // keeps the right-hand pixel on the row.
     if (uint16_t(x) > screen_width - 2 || uint16_t(y) > screen_height - 1)
         return;
-    auto offset = uint16_t(y * screen_width + x);
-    auto pair = uint16_t(uint8_t(colour) * 0x0101);
+    plot_pair_at(uint16_t(y * screen_width + x), uint8_t(colour));
+}
+
+void plot_pair_at(uint16_t offset, uint8_t colour)
+{
+    auto pair = uint16_t(colour * 0x0101);
     asm volatile("movw %w[block], %%fs\n\t"
                  "movw %w[pair], %%fs:(%w[offset])"
                  :
