@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "vga/host/dac.h"
 #include "vga/host/keyboard.h"
@@ -101,8 +102,18 @@ static const char* fail(const char* what)
     return failure;
 }
 
+// Unless the user names SDL's driver, only those that show something:
+// not the offscreen and dummy ones, which SDL falls back to when nothing
+// else works, nor Wayland without a compositor, whose probe prints an error.
+static void choose_video_drivers()
+{
+    if (!getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+}
+
 const char* open_window(int fps)
 {
+    choose_video_drivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no video");
     window = SDL_CreateWindow("flagwave", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
