@@ -9,7 +9,7 @@ RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool x11-utils imagemagick
+	xvfb xdotool x11-utils imagemagick tmux
 
 .PHONY: run test build deps-run deps-test clean
 
