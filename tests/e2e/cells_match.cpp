@@ -130,7 +130,8 @@ int main(int argc, char** argv)
             for (int x = 0; x < place.width; ++x) {
                 const screen_cell* got = cell_at(rows, place.left + x, place.top + y);
                 const half_block& want = expected[size_t(y * place.width + x)];
-                mismatch += !got || !got->half_block || got->fg != want.top || got->bg != want.bottom;
+                bool same = got && got->half_block && got->fg == want.top && got->bg == want.bottom;
+                mismatch += !same;
             }
         }
         if (mismatch == 0) {

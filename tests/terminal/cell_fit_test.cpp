@@ -61,7 +61,8 @@ TEST(source_pixels, are_under_the_centres)
     const sample_case columns[] = {{0, 320, 0}, {319, 320, 319}, {0, 160, 1}, {159, 160, 319},
                                    {0, 173, 0}, {172, 173, 319}, {0, 1, 160}};
     for (const sample_case& test : columns)
-        EXPECT_EQ(source_column(test.x, test.width), test.expected) << test.x << " of " << test.width;
+        EXPECT_EQ(source_column(test.x, test.width), test.expected)
+            << test.x << " of " << test.width;
     const sample_case rows[] = {{0, 200, 0}, {199, 200, 199}, {0, 100, 1}, {129, 130, 199}};
     for (const sample_case& test : rows)
         EXPECT_EQ(source_row(test.x, test.width), test.expected) << test.x << " of " << test.width;

@@ -34,7 +34,8 @@ std::vector<half_block> cells_of(const std::vector<uint32_t>& pixels, int width)
 
 // Every picture sits at column 5, row 3 of the screen (1-based in the codes).
 const encode_case cases[] = {
-    {"full_redraw_sends_upper_as_fg_and_lower_as_bg", 2, {a, b, c, d}, {}, unknown_pen, colours_24bit,
+    {"full_redraw_sends_upper_as_fg_and_lower_as_bg", 2, {a, b, c, d}, {}, unknown_pen,
+     colours_24bit,
      "\x1B[?2026h\x1B[0m\x1B[2J\x1B[3;5H"
      "\x1B[38;2;1;2;3;48;2;100;101;102m\xE2\x96\x80"
      "\x1B[38;2;10;11;12;48;2;255;0;0m\xE2\x96\x80\x1B[?2026l",
@@ -51,7 +52,8 @@ const encode_case cases[] = {
      "\x1B[?2026h\x1B[0m\x1B[2J\x1B[3;5H\x1B[38;2;1;2;3;48;2;10;11;12m\xE2\x96\x80"
      "\x1B[48;2;100;101;102m\xE2\x96\x80\x1B[?2026l",
      {a, c}},
-    {"nothing_changed_sends_nothing", 2, {a, b, c, d}, {a, b, c, d}, {b, d}, colours_24bit, "", {b, d}},
+    {"nothing_changed_sends_nothing", 2, {a, b, c, d}, {a, b, c, d}, {b, d}, colours_24bit, "",
+     {b, d}},
     {"a_changed_lower_pixel_is_sent", 2, {a, b, c, d}, {a, b, c, a}, {b, a}, colours_24bit,
      "\x1B[?2026h\x1B[3;6H\x1B[48;2;255;0;0m\xE2\x96\x80\x1B[?2026l", {b, d}},
     {"a_changed_upper_pixel_is_sent", 2, {a, b, c, d}, {d, b, c, d}, unknown_pen, colours_24bit,
@@ -80,13 +82,16 @@ TEST_P(encode_frame_test, sends_exactly_these_bytes)
     cell_rect place = {4, 2, test.width, int(now.size()) / test.width};
     terminal_pen pen = test.pen;
     std::string out = "kept";
-    encode_frame(now.data(), before.empty() ? nullptr : before.data(), place, test.depth, &pen, &out);
+    const half_block* shown = before.empty() ? nullptr : before.data();
+    encode_frame(now.data(), shown, place, test.depth, &pen, &out);
     EXPECT_EQ(out, std::string("kept") + test.expected);
     EXPECT_EQ(pen.fg, test.pen_after.fg);
     EXPECT_EQ(pen.bg, test.pen_after.bg);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, encode_frame_test, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<encode_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<encode_case>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -23,7 +23,7 @@ const display_ops* open_display()
         return &terminal_display;
     if (output == output_terminal)
         fatal_error("cannot draw in the terminal: %s", no_terminal);
-    fatal_error("there is no display and no terminal to show the flag on (cannot open a window: %s; "
-                "%s)",
+    fatal_error("there is no display and no terminal to show the flag on "
+                "(cannot open a window: %s; %s)",
                 no_window, no_terminal);
 }

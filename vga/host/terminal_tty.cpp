@@ -12,8 +12,10 @@ enum tty_state { tty_given_back, tty_taken, tty_suspended };
 static termios saved;                // the settings to give back
 static volatile sig_atomic_t state;  // a tty_state
 
-// CAN first, in case a signal cut an escape sequence short.
+// The alternate screen, and no cursor.
 static const char take_codes[] = "\x1B[?1049h\x1B[?25l";
+// The way back: CAN first, in case a signal cut an escape sequence short,
+// then the end of any frame, plain colours, the cursor and the main screen.
 static const char give_codes[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
 
 static void write_all(const char* bytes, size_t size)

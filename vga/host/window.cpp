@@ -107,8 +107,10 @@ static const char* fail(const char* what)
 // else works, nor Wayland without a compositor, whose probe prints an error.
 static void choose_video_drivers()
 {
-    if (!getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    if (getenv("SDL_VIDEODRIVER"))
+        return;
+    const char* drivers = getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
 }
 
 const char* open_window(int fps)
