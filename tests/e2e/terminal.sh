@@ -45,10 +45,12 @@ on_screen() { screen | grep -qxF -- "$1"; }
 # The frame the pane shows, or nothing while it is between two; $1 is
 # empty or --256.
 frame_shown() {
-    tm capture-pane -p -e -t e2e | "$bin/flagwave-cells-match" "$work/flag.bmp" 200 66 $1 |
+    tm capture-pane -p -e -t e2e |
+        "$bin/flagwave-cells-match" "$work/flag.bmp" "$(pane '#{pane_width}')" \
+            "$(pane '#{pane_height}')" $1 |
         sed -n 's/^the terminal shows frame //p'
 }
-# Waits until the pane shows two different frames, exactly.
+# Waits until the pane shows two different frames, exactly, where they fit.
 wait_for_animation() {
     first=""
     tries=0
@@ -112,6 +114,10 @@ wait_for "screen | grep -q Stopped" || fail "Ctrl-Z did not stop the demo"
 given_back || fail "screen or cursor not given back on Ctrl-Z"
 type_line fg
 wait_for showing_picture || fail "fg did not bring the picture back"
+wait_for_animation
+# A smaller terminal: the picture is fitted to it afresh.
+tm resize-window -t e2e -x 120 -y 40
+wait_for "[ \"\$(pane '#{pane_width}x#{pane_height}')\" = 120x40 ]" || fail "tmux did not resize"
 wait_for_animation
 tm send-keys -t e2e -l x
 wait_for given_back || fail "screen or cursor not given back after fg and a key"
