@@ -124,6 +124,15 @@ wait_for given_back || fail "screen or cursor not given back after fg and a key"
 type_line "echo status=\$?"
 wait_for "on_screen status=0" || fail "no exit status 0 after fg and a key"
 
+# Ctrl-C and Ctrl-\ are keys like any other: status 0, not a signal's.
+for key in C-c 'C-\'; do
+    type_line "clear; $flagwave; echo status=\$?"
+    wait_for showing_picture || fail "no picture before $key"
+    tm send-keys -t e2e "$key"
+    wait_for "on_screen status=0" || fail "no exit status 0 after $key"
+    given_back || fail "screen or cursor not given back after $key"
+done
+
 # A missing flag.bmp is reported on the shell's own screen.
 type_line "clear; cd empty; $flagwave; echo status=\$?; cd .."
 wait_for "on_screen status=1" || fail "no exit status 1 without flag.bmp"

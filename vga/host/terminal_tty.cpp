@@ -18,9 +18,10 @@ static const char take_codes[] = "\x1B[?1049h\x1B[?25l";
 // then the end of any frame, plain colours, the cursor and the main screen.
 static const char give_codes[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
 
-static void write_all(const char* bytes, size_t size)
+// Writes it all, unless *stop becomes set meanwhile.
+static void write_all(const char* bytes, size_t size, volatile sig_atomic_t* stop = nullptr)
 {
-    while (size) {
+    while (size && !(stop && *stop)) {
         ssize_t n = write(STDOUT_FILENO, bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -67,12 +68,10 @@ static void put_back()
 
 void give_back_terminal()
 {
-    if (state != tty_taken) {
-        state = tty_given_back;
-        return;
-    }
+    bool taken = state == tty_taken;
     state = tty_given_back;
-    put_back();
+    if (taken)
+        put_back();
 }
 
 void suspend_terminal()
@@ -94,15 +93,8 @@ void resume_terminal()
     state = tty_taken;
     errno = saved_errno;
 }
+
 void send_to_terminal(const char* bytes, size_t size)
 {
-    while (size && !picture_lost) {
-        ssize_t n = write(STDOUT_FILENO, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes += n;
-        size -= size_t(n);
-    }
+    write_all(bytes, size, &picture_lost);
 }
