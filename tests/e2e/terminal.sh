@@ -96,15 +96,21 @@ on_screen shell-before || fail "the shell's screen did not come back"
 cmp -s "$work/stty-before" "$work/stty-after" || fail "terminal settings changed after two keys"
 tm send-keys -t e2e C-u
 
-# SIGTERM, with 256 colours: the normal shut-down, the terminal as it was.
-type_line "clear; stty -a > stty-before; COLORTERM= sh -c 'echo \$\$ > pid; exec \"\$0\"' $flagwave; echo status=\$?; stty -a > stty-after"
-wait_for showing_picture || fail "no picture in 256 colours"
-wait_for_animation --256
-kill -TERM "$(cat "$work/pid")"
-wait_for "on_screen status=0" || fail "no exit status 0 after SIGTERM"
-given_back || fail "screen or cursor not given back after SIGTERM"
-wait_for "[ -s '$work/stty-after' ]" || fail "no settings after SIGTERM"
-cmp -s "$work/stty-before" "$work/stty-after" || fail "terminal settings changed after SIGTERM"
+# Signals, with 256 colours: SIGTERM and SIGHUP through the normal shut-down,
+# SIGSEGV taking its own course; each leaves the terminal as it was.
+for case in TERM:0 HUP:0 SEGV:139; do
+    signal=${case%:*}
+    status=${case#*:}
+    rm -f "$work/stty-after"
+    type_line "clear; stty -a > stty-before; COLORTERM= sh -c 'echo \$\$ > pid; exec \"\$0\"' $flagwave; echo status=\$?; stty -a > stty-after"
+    wait_for showing_picture || fail "no picture in 256 colours before SIG$signal"
+    [ "$signal" != TERM ] || wait_for_animation --256
+    kill -"$signal" "$(cat "$work/pid")"
+    wait_for "on_screen status=$status" || fail "no exit status $status after SIG$signal"
+    given_back || fail "screen or cursor not given back after SIG$signal"
+    wait_for "[ -s '$work/stty-after' ]" || fail "no settings after SIG$signal"
+    cmp -s "$work/stty-before" "$work/stty-after" || fail "terminal settings changed after SIG$signal"
+done
 
 # Ctrl-Z gives the terminal back; fg takes it again and the picture returns.
 type_line "clear; $flagwave"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -71,6 +72,12 @@ const encode_case cases[] = {
      "\x1B[38;5;16;48;5;16m\xE2\x96\x80\x1B[?2026l",
      {16, 16}},
 };
+
+// Named in test listings by its name rather than its bytes.
+void PrintTo(const encode_case& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class encode_frame_test : public testing::TestWithParam<encode_case> {};
 

@@ -14,14 +14,16 @@ static volatile sig_atomic_t state;  // a tty_state
 
 // The alternate screen, and no cursor.
 static const char take_codes[] = "\x1B[?1049h\x1B[?25l";
-// The way back: CAN first, in case a signal cut an escape sequence short,
-// then the end of any frame, plain colours, the cursor and the main screen.
-static const char give_codes[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
+// The way back. A signal may have cut a frame short inside an escape
+// sequence or a character: CAN ends the one, and a byte that can start no
+// UTF-8 character the other, lest the terminal take the next bytes as the
+// rest of it (tmux drops them). Then the end of any frame, plain colours,
+// the cursor and the main screen.
+static const char give_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
 
-// Writes it all, unless *stop becomes set meanwhile.
-static void write_all(const char* bytes, size_t size, volatile sig_atomic_t* stop = nullptr)
+static void write_all(const char* bytes, size_t size)
 {
-    while (size && !(stop && *stop)) {
+    while (size) {
         ssize_t n = write(STDOUT_FILENO, bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -94,7 +96,32 @@ void resume_terminal()
     errno = saved_errno;
 }
 
+// Frames are made of escape sequences and "▀"s: each of them starts with
+// ESC or with the "▀"'s first byte, which no other byte of theirs is.
+static bool unit_starts(char byte)
+{
+    return byte == '\x1B' || byte == '\xE2';
+}
+
 void send_to_terminal(const char* bytes, size_t size)
 {
-    write_all(bytes, size, &picture_lost);
+    while (size) {
+        // Once the picture is lost, the rest is not worth sending; but stop
+        // only between two codes or characters, not inside one.
+        size_t piece = size;
+        if (picture_lost) {
+            if (unit_starts(*bytes))
+                return;
+            piece = 1;
+            while (piece < size && !unit_starts(bytes[piece]))
+                ++piece;
+        }
+        ssize_t n = write(STDOUT_FILENO, bytes, piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        bytes += n;
+        size -= size_t(n);
+    }
 }

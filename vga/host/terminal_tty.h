@@ -22,6 +22,6 @@ void suspend_terminal();
 // back, only puts the settings in force again, in case they were changed.
 void resume_terminal();
 
-// Sends bytes to the screen, all of them unless the picture is lost
-// meanwhile (it will be drawn afresh).
+// Sends a frame's bytes to the screen, all of them unless the picture is
+// lost meanwhile (it will be drawn afresh).
 void send_to_terminal(const char* bytes, size_t size);
