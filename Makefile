@@ -13,7 +13,7 @@ RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libsd
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev
+	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "vga/host/dac.h"
 #include "vga/host/keyboard.h"
@@ -85,25 +86,22 @@ static const char* fail(const char* what)
     return failure;
 }
 
-// SDL falls back on drivers that draw nowhere, where no one could see the
-// flag or press the key that ends it.
-static bool shows_nothing(const char* driver)
+// Unless the user names SDL's driver, only those that show something:
+// not the offscreen and dummy ones, which SDL falls back to when nothing
+// else works, nor Wayland without a compositor, whose probe prints an error.
+static void choose_video_drivers()
 {
-    static const char* const blind[] = {"offscreen", "dummy", "evdev"};
-    for (const char* name : blind)
-        if (SDL_strcasecmp(driver, name) == 0)
-            return true;
-    return false;
+    if (getenv("SDL_VIDEODRIVER"))
+        return;
+    const char* drivers = getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
 }
 
 const char* open_window(int fps)
 {
+    choose_video_drivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no video");
-    if (shows_nothing(SDL_GetCurrentVideoDriver())) {
-        SDL_SetError("SDL found no display, only its %s driver", SDL_GetCurrentVideoDriver());
-        return fail("no video");
-    }
     window = SDL_CreateWindow("flagwave", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               window_width, window_height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -1,0 +1,91 @@
+// Where the picture goes on terminals of several sizes, and which pixels
+// its cells show.
+#include "vga/host/cell_fit.h"
+
+#include "vga/back_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct fit_case {
+    int columns, rows;
+    cell_rect expected;
+};
+
+// A cell is one pixel wide and two tall, so 4:3 is 8 columns to 3 rows.
+const fit_case fit_cases[] = {
+    {200, 66, {13, 0, 173, 65}},   // wide: the height sets the size
+    {80, 24, {9, 0, 61, 23}},
+    {81, 31, {0, 0, 80, 30}},      // exactly 4:3 once the last column and row are left out
+    {40, 100, {0, 42, 39, 14}},    // tall: the width sets it, centred down the screen
+    {500, 200, {0, 6, 499, 187}},  // larger than the picture: it grows
+    {3, 2, {0, 0, 0, 0}},          // too small for a cell
+    {1, 1, {0, 0, 0, 0}},
+    {0, 0, {0, 0, 0, 0}},
+};
+
+TEST(fit_cells, places_the_picture)
+{
+    for (const fit_case& test : fit_cases) {
+        cell_rect got = fit_cells(test.columns, test.rows);
+        EXPECT_EQ(got.left, test.expected.left) << test.columns << "x" << test.rows;
+        EXPECT_EQ(got.top, test.expected.top) << test.columns << "x" << test.rows;
+        EXPECT_EQ(got.width, test.expected.width) << test.columns << "x" << test.rows;
+        EXPECT_EQ(got.height, test.expected.height) << test.columns << "x" << test.rows;
+    }
+}
+
+TEST(fit_cells, never_reaches_the_last_column_or_row)
+{
+    for (int columns = 1; columns <= 400; columns += 7) {
+        for (int rows = 1; rows <= 150; rows += 5) {
+            cell_rect got = fit_cells(columns, rows);
+            if (got.width == 0)
+                continue;
+            EXPECT_LE(got.left + got.width, columns - 1) << columns << "x" << rows;
+            EXPECT_LE(got.top + got.height, rows - 1) << columns << "x" << rows;
+        }
+    }
+}
+
+struct sample_case {
+    int x, width;
+    int expected;
+};
+
+TEST(source_pixels, are_under_the_centres)
+{
+    const sample_case columns[] = {{0, 320, 0}, {319, 320, 319}, {0, 160, 1}, {159, 160, 319},
+                                   {0, 173, 0}, {172, 173, 319}, {0, 1, 160}};
+    for (const sample_case& test : columns)
+        EXPECT_EQ(source_column(test.x, test.width), test.expected)
+            << test.x << " of " << test.width;
+    const sample_case rows[] = {{0, 200, 0}, {199, 200, 199}, {0, 100, 1}, {129, 130, 199}};
+    for (const sample_case& test : rows)
+        EXPECT_EQ(source_row(test.x, test.width), test.expected) << test.x << " of " << test.width;
+}
+
+// Each pixel's value is its own place, so the cells tell where they sampled.
+TEST(sample_cells, puts_the_upper_row_in_top_and_the_lower_in_bottom)
+{
+    std::vector<uint8_t> pixels(screen_bytes);
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x)
+            pixels[size_t(y * screen_width + x)] = uint8_t(x == 160 ? y : 0);
+    uint32_t colours[dac_entries];
+    for (int i = 0; i < dac_entries; ++i)
+        colours[i] = uint32_t(1000 + i);
+    cell_rect place = {7, 3, 1, 4};  // one column, eight pixel rows of 25 source rows each
+    half_block cells[4];
+    sample_cells(pixels.data(), colours, place, cells);
+    const half_block expected[4] = {{1012, 1037}, {1062, 1087}, {1112, 1137}, {1162, 1187}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cells[i].top, expected[i].top) << "cell " << i;
+        EXPECT_EQ(cells[i].bottom, expected[i].bottom) << "cell " << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Where the 320x200 picture goes on a terminal, and which of its pixels each
+// half of a cell shows. A cell is taken as one pixel wide and two tall.
+#pragma once
+
+#include <stdint.h>
+
+#include "vga/host/dac.h"
+#include "vga/host/half_blocks.h"
+
+// The picture's cells on a screen of columns by rows: at 4:3, as large as
+// fits, centred, and clear of the last column and the last row, so that
+// writing it never scrolls. Empty when nothing fits.
+cell_rect fit_cells(int columns, int rows);
+
+// The source column that cell column x of width shows: the one under its
+// centre. Likewise the source row under pixel row y of pixel_rows.
+int source_column(int x, int width);
+int source_row(int y, int pixel_rows);
+
+// Samples video memory into place.width by place.height cells, each pixel
+// turned into a colour as sent by colours.
+void sample_cells(const uint8_t* pixels, const uint32_t colours[dac_entries], cell_rect place,
+                  half_block* cells);

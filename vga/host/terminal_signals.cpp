@@ -1,0 +1,144 @@
+#include "vga/host/terminal_signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "vga/host/terminal_tty.h"
+
+volatile sig_atomic_t end_requested;
+volatile sig_atomic_t picture_lost;
+
+static int wake_pipe[2] = {-1, -1};  // written by handlers, polled by the wait
+
+// Asked to end: through the demo's own shut-down.
+static const int ending_signals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every other signal whose default action ends the program.
+static const int fatal_signals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
+                                    SIGSEGV, SIGSYS,  SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2,
+                                    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+static struct sigaction previous[NSIG];  // what each was before, to put back
+static bool caught[NSIG];                // which ones this file handles
+
+// So that a handler can run when a stack overflow is the fault.
+static char handler_stack[64 * 1024];
+
+static void wake()
+{
+    int saved_errno = errno;
+    char byte = 0;
+    // A full pipe wakes the waiter just as well.
+    [[maybe_unused]] ssize_t written = write(wake_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+static void on_end(int)
+{
+    end_requested = 1;
+    wake();
+}
+
+// Installed with SA_RESETHAND and SA_NODEFER: raising again takes the
+// default action at once.
+static void on_fatal(int signal_number)
+{
+    give_back_terminal();
+    raise(signal_number);
+}
+
+static void on_stop(int)
+{
+    suspend_terminal();
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, nullptr);
+    sigset_t just_stop;
+    sigemptyset(&just_stop);
+    sigaddset(&just_stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &just_stop, nullptr);
+    raise(SIGTSTP);
+    // Here again after SIGCONT, which took the terminal back.
+    struct sigaction again = {};
+    again.sa_handler = on_stop;
+    again.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &again, nullptr);
+}
+
+static void on_continue(int)
+{
+    resume_terminal();
+    picture_lost = 1;
+    wake();
+}
+
+static void on_resize(int)
+{
+    picture_lost = 1;
+}
+
+static void catch_signal(int signal_number, void (*handler)(int), int flags)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(signal_number, &action, &previous[signal_number]) == 0)
+        caught[signal_number] = true;
+}
+
+// A signal that was ignored when the program started (nohup, or a shell
+// without job control) stays ignored.
+static bool ignored(int signal_number)
+{
+    struct sigaction now;
+    return sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+bool catch_terminal_signals()
+{
+    if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        return false;
+    end_requested = 0;
+    picture_lost = 0;
+    stack_t stack = {};
+    stack.ss_sp = handler_stack;
+    stack.ss_size = sizeof handler_stack;
+    sigaltstack(&stack, nullptr);
+    for (int signal_number : ending_signals)
+        if (!ignored(signal_number))
+            catch_signal(signal_number, on_end, SA_RESTART);
+    for (int signal_number : fatal_signals)
+        if (!ignored(signal_number))
+            catch_signal(signal_number, on_fatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+    if (!ignored(SIGTSTP))
+        catch_signal(SIGTSTP, on_stop, SA_RESTART);
+    catch_signal(SIGCONT, on_continue, SA_RESTART);
+    catch_signal(SIGWINCH, on_resize, SA_RESTART);
+    return true;
+}
+
+void release_terminal_signals()
+{
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (caught[signal_number])
+            sigaction(signal_number, &previous[signal_number], nullptr);
+        caught[signal_number] = false;
+    }
+    for (int& end : wake_pipe) {
+        if (end >= 0)
+            close(end);
+        end = -1;
+    }
+}
+
+int signal_wake_fd()
+{
+    return wake_pipe[0];
+}
+
+void drain_signal_wakes()
+{
+    char bytes[64];
+    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}

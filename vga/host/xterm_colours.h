@@ -1,0 +1,16 @@
+// Colours for terminals that cannot take 24-bit ones: the fixed part of the
+// 256-colour palette that xterm started and most terminals share.
+#pragma once
+
+#include <stdint.h>
+
+#include "vga/host/half_blocks.h"
+
+// colours_24bit when COLORTERM says "truecolor" or "24bit", else colours_256.
+colour_depth depth_for_colorterm(const char* colorterm);
+
+// The nearest entry of the 6x6x6 cube (16 to 231), by squared distance; for
+// a grey, the nearest of the cube's greys and the finer grey ramp (232 to
+// 255). Only greys may take the ramp, so that a dark colour keeps its hue.
+// The first 16 are left out, since every user's theme sets them differently.
+uint8_t nearest_256_colour(uint8_t red, uint8_t green, uint8_t blue);
