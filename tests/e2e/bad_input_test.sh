@@ -8,7 +8,7 @@ here=$(dirname "$0")
 source "$here/xvfb.sh"
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'stop_xvfb; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_xvfb; tmux -S "$work/tmux.sock" kill-server 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -202,6 +202,85 @@ window_row() {
 window_row closed-by-the-window-manager '"$bin/flagwave-close-window" "$id"' 0
 window_row sigterm 'kill -TERM "$pid"' 0
 window_row x-server-killed 'stop_xvfb' 1 "X connection"
+
+# --- the demo in a terminal, a real one under tmux --------------------------
+socket="$work/tmux.sock"
+tm() { tmux -S "$socket" -f /dev/null "$@"; }
+screen_of() { tm capture-pane -p -t "$1"; }
+# Polls a condition every 50 ms, for 5 seconds at most.
+wait_until() {
+    local tries=0
+    until eval "$1"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || return 1
+        sleep 0.05
+    done
+}
+# A pane running a shell with no X display, in its own folder with a flag.
+open_pane() {
+    local name=$1 dir="$work/terminal-$1"
+    mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
+    tm new-session -d -x 120 -y 40 -s "$name" -c "$dir" \
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_OUTPUT PS1='ready\$ ' bash --norc --noprofile -i"
+    wait_until "screen_of $name | grep -q 'ready\\$'"
+}
+run_in_pane() {
+    tm send-keys -t "$1" -l "$2"
+    tm send-keys -t "$1" Enter
+}
+
+# Each row: name, what is done to the running demo, and its status.
+terminal_row() {
+    local name=$1 action=$2 expect=$3 dir="$work/terminal-$1"
+    open_pane "$name" || { fail "terminal $name: no shell"; return; }
+    run_in_pane "$name" "stty -a > before; sh -c 'echo \$\$ > pid; exec \"\$0\"' '$bin/flagwave'; echo status=\$? > status; stty -a > after"
+    wait_until "screen_of $name | grep -q '▀'" || { fail "terminal $name: no picture"; return; }
+    local pid
+    pid=$(cat "$dir/pid")
+    eval "$action"
+    if ! wait_until "! kill -0 $pid 2>/dev/null"; then
+        kill -9 "$pid"
+        fail "terminal $name: the demo did not end"
+        return
+    fi
+    if [ "$expect" != gone ]; then
+        wait_until "[ -s '$dir/after' ]" || { fail "terminal $name: the shell did not go on"; return; }
+        [ "$(cat "$dir/status")" = "status=$expect" ] \
+            || { fail "terminal $name: $(cat "$dir/status"), not $expect"; return; }
+        cmp -s "$dir/before" "$dir/after" || { fail "terminal $name: settings changed"; return; }
+        [ "$(tm display -p -t "$name" '#{alternate_on}:#{cursor_flag}')" = 0:1 ] \
+            || { fail "terminal $name: screen or cursor not given back"; return; }
+    fi
+    tm kill-session -t "$name" 2>/dev/null
+    pass "terminal $name"
+}
+
+terminal_row sigterm 'kill -TERM $pid' 0
+terminal_row sighup 'kill -HUP $pid' 0
+# The terminal closed under it: the demo must end, not spin.
+terminal_row terminal-closed 'tm kill-session -t terminal-closed' gone
+
+# Output to a file, input from the terminal: a clear message, and the
+# terminal left as it was, not in raw mode.
+if open_pane redirected; then
+    dir="$work/terminal-redirected"
+    run_in_pane redirected "stty -a > before; '$bin/flagwave' > out.txt 2> err.txt; echo status=\$? > status; stty -a > after"
+    if ! wait_until "[ -s '$dir/after' ]"; then
+        fail "terminal redirected: the demo did not end"
+    elif [ "$(cat "$dir/status")" != status=1 ]; then
+        fail "terminal redirected: $(cat "$dir/status"), not 1"
+    elif ! grep -q "no display and no terminal" "$dir/err.txt"; then
+        fail "terminal redirected: said $(cat "$dir/err.txt")"
+    elif ! cmp -s "$dir/before" "$dir/after"; then
+        fail "terminal redirected: settings changed"
+    else
+        pass "terminal redirected"
+    fi
+    tm kill-session -t redirected 2>/dev/null
+else
+    fail "terminal redirected: no shell"
+fi
+tm kill-server 2>/dev/null
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
 echo "every row passed"
