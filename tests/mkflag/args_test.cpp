@@ -9,8 +9,8 @@
 
 struct args_case {
     std::vector<const char*> argv;  // after the program's name
-    args_result result;
-    const char* why;  // part of the reason for args_bad
+    parse_result result;
+    const char* why;  // part of the reason for parse_bad
     mkflag_options expected;
 };
 
@@ -23,29 +23,29 @@ static mkflag_options with(void (*change)(mkflag_options*))
 }
 
 static const args_case cases[] = {
-    {{"in.png"}, args_ok, "", with([](mkflag_options*) {})},
-    {{"in.png", "-o", "out.bmp"}, args_ok, "", with([](mkflag_options* o) { o->output = "out.bmp"; })},
-    {{"--threshold", "0", "in.png"}, args_ok, "", with([](mkflag_options* o) { o->threshold = 0; })},
-    {{"in.png", "--threshold", "255"}, args_ok, "", with([](mkflag_options* o) { o->threshold = 255; })},
-    {{"in.png", "--invert", "--force"}, args_ok, "",
+    {{"in.png"}, parse_ok, "", with([](mkflag_options*) {})},
+    {{"in.png", "-o", "out.bmp"}, parse_ok, "", with([](mkflag_options* o) { o->output = "out.bmp"; })},
+    {{"--threshold", "0", "in.png"}, parse_ok, "", with([](mkflag_options* o) { o->threshold = 0; })},
+    {{"in.png", "--threshold", "255"}, parse_ok, "", with([](mkflag_options* o) { o->threshold = 255; })},
+    {{"in.png", "--invert", "--force"}, parse_ok, "",
      with([](mkflag_options* o) { o->invert = o->force = true; })},
-    {{"in.png", "--fit", "stretch"}, args_ok, "", with([](mkflag_options* o) { o->fit = fit_stretch; })},
-    {{"in.png", "--fit", "pad"}, args_ok, "", with([](mkflag_options* o) { o->fit = fit_pad; })},
-    {{"in.png", "--fit", "pad", "--fit", "crop"}, args_ok, "", with([](mkflag_options*) {})},
-    {{"in.png", "--preview", "p.png"}, args_ok, "", with([](mkflag_options* o) { o->preview = "p.png"; })},
-    {{"--", "-odd.png"}, args_ok, "", with([](mkflag_options* o) { o->input = "-odd.png"; })},
-    {{"in.png", "--help"}, args_help, "", {}},
-    {{"-h"}, args_help, "", {}},
-    {{}, args_bad, "no picture given", {}},
-    {{"a.png", "b.png"}, args_bad, "one picture at a time", {}},
-    {{"in.png", "--shiny"}, args_bad, "unknown option \"--shiny\"", {}},
-    {{"in.png", "-o"}, args_bad, "-o needs a value", {}},
-    {{"in.png", "-o", ""}, args_bad, "-o needs a value", {}},
-    {{"in.png", "--threshold", "256"}, args_bad, "--threshold takes 0 to 255, not \"256\"", {}},
-    {{"in.png", "--threshold", "-1"}, args_bad, "--threshold takes 0 to 255", {}},
-    {{"in.png", "--threshold", "12x"}, args_bad, "--threshold takes 0 to 255", {}},
-    {{"in.png", "--fit", "round"}, args_bad, "--fit takes crop, stretch or pad, not \"round\"", {}},
-    {{"in.png", "--preview", "flag.bmp"}, args_bad, "cannot be the same file", {}},
+    {{"in.png", "--fit", "stretch"}, parse_ok, "", with([](mkflag_options* o) { o->fit = fit_stretch; })},
+    {{"in.png", "--fit", "pad"}, parse_ok, "", with([](mkflag_options* o) { o->fit = fit_pad; })},
+    {{"in.png", "--fit", "pad", "--fit", "crop"}, parse_ok, "", with([](mkflag_options*) {})},
+    {{"in.png", "--preview", "p.png"}, parse_ok, "", with([](mkflag_options* o) { o->preview = "p.png"; })},
+    {{"--", "-odd.png"}, parse_ok, "", with([](mkflag_options* o) { o->input = "-odd.png"; })},
+    {{"in.png", "--help"}, parse_help, "", {}},
+    {{"-h"}, parse_help, "", {}},
+    {{}, parse_bad, "no picture given", {}},
+    {{"a.png", "b.png"}, parse_bad, "one picture at a time", {}},
+    {{"in.png", "--shiny"}, parse_bad, "unknown option \"--shiny\"", {}},
+    {{"in.png", "-o"}, parse_bad, "-o needs a value", {}},
+    {{"in.png", "-o", ""}, parse_bad, "-o needs a value", {}},
+    {{"in.png", "--threshold", "256"}, parse_bad, "--threshold takes 0 to 255, not \"256\"", {}},
+    {{"in.png", "--threshold", "-1"}, parse_bad, "--threshold takes 0 to 255", {}},
+    {{"in.png", "--threshold", "12x"}, parse_bad, "--threshold takes 0 to 255", {}},
+    {{"in.png", "--fit", "round"}, parse_bad, "--fit takes crop, stretch or pad, not \"round\"", {}},
+    {{"in.png", "--preview", "flag.bmp"}, parse_bad, "cannot be the same file", {}},
 };
 
 static std::string text(const char* value)
@@ -66,10 +66,10 @@ TEST(mkflag_args, each_command_line_gives_its_options_or_its_reason)
         mkflag_options options;
         char why[256] = "";
         ASSERT_EQ(parse_mkflag_args(int(argv.size()), argv.data(), &options, why, sizeof why), c.result);
-        if (c.result == args_bad) {
+        if (c.result == parse_bad) {
             EXPECT_NE(strstr(why, c.why), nullptr) << why;
         }
-        if (c.result != args_ok)
+        if (c.result != parse_ok)
             continue;
         EXPECT_EQ(text(options.input), text(c.expected.input));
         EXPECT_EQ(text(options.output), text(c.expected.output));

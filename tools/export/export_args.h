@@ -1,6 +1,8 @@
 // The exporter's command line.
 #pragma once
 
+#include "tools/common/parse_result.h"
+
 constexpr int max_scale = 8;
 constexpr int max_export_fps = 100;
 
@@ -11,8 +13,6 @@ struct export_options {
     int scale = 1;
     int fps = 35;
 };
-
-enum parse_result { parse_ok, parse_help, parse_bad };
 
 // On parse_bad, why says what was wrong.
 parse_result parse_export_args(int argc, const char* const* argv, export_options* options,

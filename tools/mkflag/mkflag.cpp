@@ -63,13 +63,13 @@ int main(int argc, char** argv)
     mkflag_options options;
     char why[512];
     switch (parse_mkflag_args(argc, argv, &options, why, sizeof why)) {
-    case args_help:
+    case parse_help:
         fputs(mkflag_usage, stdout);
         return 0;
-    case args_bad:
+    case parse_bad:
         fprintf(stderr, "flagwave-mkflag: %s\n%s", why, mkflag_usage);
         return 2;
-    case args_ok:
+    case parse_ok:
         break;
     }
     if (!may_write(options.output, options.force)

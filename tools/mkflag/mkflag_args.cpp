@@ -89,7 +89,7 @@ static bool parse_option(const char* option, const char* value, mkflag_options* 
     return true;
 }
 
-args_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options* options,
+parse_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options* options,
                               char* why, int why_size)
 {
     bool options_ended = false;
@@ -99,7 +99,7 @@ args_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options*
             if (options->input) {
                 snprintf(why, size_t(why_size), "one picture at a time: \"%s\" and \"%s\"",
                          options->input, argument);
-                return args_bad;
+                return parse_bad;
             }
             options->input = argument;
             continue;
@@ -109,25 +109,25 @@ args_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options*
             continue;
         }
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
-            return args_help;
+            return parse_help;
         const char* value = nullptr;
         if (takes_value(argument)) {
             if (i + 1 == argc || argv[i + 1][0] == '\0') {
                 snprintf(why, size_t(why_size), "%s needs a value", argument);
-                return args_bad;
+                return parse_bad;
             }
             value = argv[++i];
         }
         if (!parse_option(argument, value, options, why, why_size))
-            return args_bad;
+            return parse_bad;
     }
     if (!options->input || !options->input[0]) {
         snprintf(why, size_t(why_size), "no picture given");
-        return args_bad;
+        return parse_bad;
     }
     if (options->preview && strcmp(options->preview, options->output) == 0) {
         snprintf(why, size_t(why_size), "the preview and the flag cannot be the same file");
-        return args_bad;
+        return parse_bad;
     }
-    return args_ok;
+    return parse_ok;
 }

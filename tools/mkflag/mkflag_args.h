@@ -1,6 +1,7 @@
 // flagwave-mkflag's command line.
 #pragma once
 
+#include "tools/common/parse_result.h"
 #include "tools/mkflag/fit.h"
 #include "tools/mkflag/two_tone.h"
 
@@ -14,10 +15,8 @@ struct mkflag_options {
     fit_mode fit = fit_crop;
 };
 
-enum args_result { args_ok, args_help, args_bad };
-
-// On args_bad, why says what was wrong.
-args_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options* options,
+// On parse_bad, why says what was wrong.
+parse_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options* options,
                               char* why, int why_size);
 
 extern const char mkflag_usage[];

@@ -1,0 +1,4 @@
+// What reading a tool's command line came to.
+#pragma once
+
+enum parse_result { parse_ok, parse_help, parse_bad };
