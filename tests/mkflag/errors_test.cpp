@@ -87,6 +87,19 @@ static const error_case cases[] = {
      {"cut.tga"}, 1, "cut.tga is cut short", {"cut.tga"}},
     {"a PNG whose data is damaged", file("bad.png", damaged_png), {"bad.png"}, 1,
      "flagwave-mkflag: bad.png is damaged: ", {"bad.png"}},
+    // Found by fuzzing: well formed, but its LZW data made SDL_image's own
+    // GIF decoder write through a null pointer.
+    {"a GIF whose picture data is defective",
+     file("lzw.gif", [](const std::string&) { return read_bytes(SOURCE_DIR "/tests/mkflag/regressions/defective-lzw.gif"); }),
+     {"lzw.gif"}, 1, "flagwave-mkflag: lzw.gif is damaged: Image is defective, decoding aborted\n",
+     {"lzw.gif"}},
+    {"a GIF with stray bytes between its blocks",
+     file("stray.gif", [](const std::string& f) {
+         std::string bytes = saved(as_gif, f);
+         return bytes.insert(bytes.find('\x2C'), "junk");
+     }),
+     {"stray.gif"}, 1, "flagwave-mkflag: stray.gif is damaged: its GIF headers make no sense\n",
+     {"stray.gif"}},
     {"a picture too wide", file("wide.png", [](const std::string&) { return png_header(16385, 10); }),
      {"wide.png"}, 1,
      "flagwave-mkflag: wide.png is too large: 16385x10 pixels, and the most taken is 16384 on a side\n",

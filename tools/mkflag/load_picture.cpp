@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "tools/mkflag/load_gif.h"
 #include "tools/mkflag/picture_probe.h"
 
 static bool opened_file(FILE* file, const char* path, char* why, int why_size)
@@ -58,6 +59,22 @@ static bool probed(FILE* file, const char* path, picture_facts* facts, char* why
     return false;
 }
 
+// The decoded picture, if it is the size its fields said.
+static SDL_Surface* checked_size(SDL_Surface* picture, const picture_facts& facts, const char* path,
+                                 int* orientation, char* why, int why_size)
+{
+    if (!picture)
+        return nullptr;
+    if (picture->w != facts.width || picture->h != facts.height) {
+        snprintf(why, size_t(why_size), "%s is damaged: its headers say %lldx%lld, its data %dx%d",
+                 path, (long long)facts.width, (long long)facts.height, picture->w, picture->h);
+        SDL_FreeSurface(picture);
+        return nullptr;
+    }
+    *orientation = facts.orientation;
+    return picture;
+}
+
 SDL_Surface* load_picture(const char* path, int* orientation, char* why, int why_size)
 {
     *why = '\0';
@@ -74,6 +91,11 @@ SDL_Surface* load_picture(const char* path, int* orientation, char* why, int why
         fclose(file);
         return nullptr;
     }
+    if (facts.format == format_gif) {
+        SDL_Surface* frame = load_gif(file, path, why, why_size);
+        fclose(file);
+        return checked_size(frame, facts, path, orientation, why, why_size);
+    }
     SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
     if (!source) {
         snprintf(why, size_t(why_size), "cannot read %s: %s", path, SDL_GetError());
@@ -87,12 +109,5 @@ SDL_Surface* load_picture(const char* path, int* orientation, char* why, int why
         snprintf(why, size_t(why_size), "%s is damaged: %s", path, SDL_GetError());
         return nullptr;
     }
-    if (picture->w != facts.width || picture->h != facts.height) {
-        snprintf(why, size_t(why_size), "%s is damaged: its headers say %lldx%lld, its data %dx%d",
-                 path, (long long)facts.width, (long long)facts.height, picture->w, picture->h);
-        SDL_FreeSurface(picture);
-        return nullptr;
-    }
-    *orientation = facts.orientation;
-    return picture;
+    return checked_size(picture, facts, path, orientation, why, why_size);
 }

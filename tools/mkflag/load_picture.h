@@ -1,5 +1,5 @@
-// A picture file decoded with SDL_image, once its fields show that it is
-// whole and of a size that fits in memory.
+// A picture file decoded with SDL_image (a GIF with giflib), once its
+// fields show that it is whole and of a size that fits in memory.
 #pragma once
 
 #include <SDL.h>

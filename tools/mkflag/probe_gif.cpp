@@ -48,8 +48,9 @@ probe_status probe_gif(byte_stream* stream, picture_facts* facts)
                 return stream_failure(stream);
         } else if (introducer == image_separator) {
             break;
+        } else {
+            return probe_damaged;  // giflib, which decodes it, takes nothing else
         }
-        // As SDL_image does, any other byte is passed over.
     }
     uint8_t frame[9];
     if (!read_bytes(stream, frame, sizeof frame))
