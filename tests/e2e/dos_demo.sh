@@ -122,7 +122,13 @@ for entry in "${cases[@]}"; do
         shows_a_frame || fail "$name: no shot showed one of the host's frames:
 $(cat "$work/shots.log")
 the shots are in $failures"
-        press "$key"
+        # A key can be lost on a loaded machine: press again while the demo
+        # still shows mode 13h, and only then.
+        for _ in 1 2 3; do
+            press "$key"
+            wait_for_file "$drive/$name.TXT" 3 && break
+            [ "$(window_size)" = 320x200 ] || break
+        done
     fi
     wait_for_file "$drive/$name.TXT" 10 || fail "$name: the batch did not go on after the demo"
     got=$(first_word "$drive/$name.TXT")

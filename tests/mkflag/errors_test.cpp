@@ -142,12 +142,7 @@ static void PrintTo(const error_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class mkflag_errors : public testing::TestWithParam<error_case> {
-protected:
-    void SetUp() override { folder = make_temp_folder(); }
-    void TearDown() override { remove_folder(folder); }
-    std::string folder;
-};
+class mkflag_errors : public in_temp_folder<testing::TestWithParam<error_case>> {};
 
 TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
 {

@@ -34,12 +34,7 @@ static void PrintTo(const format_case& c, std::ostream* out)
     *out << c.name;
 }
 
-class mkflag_formats : public testing::TestWithParam<format_case> {
-protected:
-    void SetUp() override { folder = make_temp_folder(); }
-    void TearDown() override { remove_folder(folder); }
-    std::string folder;
-};
+class mkflag_formats : public in_temp_folder<testing::TestWithParam<format_case>> {};
 
 // A white top-left quarter, in every format and every row order those
 // formats store: the flag shows it top left, and so does the demo's loader.
@@ -86,12 +81,7 @@ static void PrintTo(const orientation_case& c, std::ostream* out)
     *out << "orientation " << c.orientation;
 }
 
-class mkflag_orientation : public testing::TestWithParam<orientation_case> {
-protected:
-    void SetUp() override { folder = make_temp_folder(); }
-    void TearDown() override { remove_folder(folder); }
-    std::string folder;
-};
+class mkflag_orientation : public in_temp_folder<testing::TestWithParam<orientation_case>> {};
 
 // A mark a quarter wide and half high in the top left of the stored
 // picture; stretched, the flag shows it where the camera meant it to be.

@@ -154,12 +154,7 @@ static void PrintTo(const golden_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class mkflag_golden : public testing::TestWithParam<golden_case> {
-protected:
-    void SetUp() override { folder = make_temp_folder(); }
-    void TearDown() override { remove_folder(folder); }
-    std::string folder;
-};
+class mkflag_golden : public in_temp_folder<testing::TestWithParam<golden_case>> {};
 
 TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
 {
@@ -188,12 +183,7 @@ TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_golden, testing::ValuesIn(cases),
                          [](const auto& info) { return case_name(info.param.what); });
 
-class mkflag_run : public testing::Test {
-protected:
-    void SetUp() override { folder = make_temp_folder(); }
-    void TearDown() override { remove_folder(folder); }
-    std::string folder;
-};
+class mkflag_run : public in_temp_folder<testing::Test> {};
 
 static int threshold_said(const std::string& out)
 {

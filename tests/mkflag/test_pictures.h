@@ -37,6 +37,15 @@ std::string make_temp_folder();
 void remove_folder(const std::string& path);  // and everything in it
 std::vector<std::string> names_in(const std::string& folder);  // sorted
 
+// A GoogleTest fixture with a fresh temporary folder, removed after it.
+template <class Base>
+class in_temp_folder : public Base {
+protected:
+    void SetUp() override { folder = make_temp_folder(); }
+    void TearDown() override { remove_folder(folder); }
+    std::string folder;
+};
+
 struct run_result {
     int status;  // exit status, or -1 if it did not exit
     std::string out, err;

@@ -1,9 +1,9 @@
 #include "tools/export/export_args.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
+
+#include "vga/host/whole_number.h"
 
 const char export_usage[] =
     "usage: flagwave-export [--flag FILE] [--png DIR] [--gif FILE] [--scale N] [--fps N]\n"
@@ -13,19 +13,6 @@ const char export_usage[] =
     "  --scale N   enlarge every pixel N times, 1 to 8 (default 1)\n"
     "  --fps N     the animation's frames per second, 1 to 100 (default 35)\n"
     "  --help      show this\n";
-
-static bool parse_number(const char* text, int low, int high, int* value)
-{
-    if (*text < '0' || *text > '9')
-        return false;
-    char* end;
-    errno = 0;
-    long number = strtol(text, &end, 10);
-    if (*end || errno || number < low || number > high)
-        return false;
-    *value = int(number);
-    return true;
-}
 
 parse_result parse_export_args(int argc, const char* const* argv, export_options* options,
                                char* why, int why_size)
@@ -53,11 +40,11 @@ parse_result parse_export_args(int argc, const char* const* argv, export_options
         } else if (strcmp(option, "--gif") == 0) {
             options->gif_path = value;
         } else if (strcmp(option, "--scale") == 0) {
-            if (!parse_number(value, 1, max_scale, &options->scale)) {
+            if (!parse_whole_number(value, 1, max_scale, &options->scale)) {
                 snprintf(why, size_t(why_size), "--scale takes 1 to %d, not \"%s\"", max_scale, value);
                 return parse_bad;
             }
-        } else if (!parse_number(value, 1, max_export_fps, &options->fps)) {
+        } else if (!parse_whole_number(value, 1, max_export_fps, &options->fps)) {
             snprintf(why, size_t(why_size), "--fps takes 1 to %d, not \"%s\"", max_export_fps, value);
             return parse_bad;
         }

@@ -1,9 +1,9 @@
 #include "tools/mkflag/mkflag_args.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
+
+#include "vga/host/whole_number.h"
 
 const char mkflag_usage[] =
     "usage: flagwave-mkflag INPUT [-o OUTPUT] [--threshold N] [--invert]\n"
@@ -29,19 +29,6 @@ struct fit_name {
 // What --fit takes.
 static const fit_name fit_names[] = {
     {"crop", fit_crop}, {"stretch", fit_stretch}, {"pad", fit_pad}};
-
-static bool parse_threshold(const char* text, int* value)
-{
-    if (*text < '0' || *text > '9')
-        return false;
-    char* end;
-    errno = 0;
-    long number = strtol(text, &end, 10);
-    if (*end || errno || number > 255)
-        return false;
-    *value = int(number);
-    return true;
-}
 
 static bool parse_fit(const char* text, fit_mode* mode)
 {
@@ -73,7 +60,7 @@ static bool parse_option(const char* option, const char* value, mkflag_options* 
     } else if (strcmp(option, "--preview") == 0) {
         options->preview = value;
     } else if (strcmp(option, "--threshold") == 0) {
-        if (!parse_threshold(value, &options->threshold)) {
+        if (!parse_whole_number(value, 0, 255, &options->threshold)) {
             snprintf(why, size_t(why_size), "--threshold takes 0 to 255, not \"%s\"", value);
             return false;
         }

@@ -1,22 +1,14 @@
 #include "vga/host/settings.h"
 
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "vga/host/whole_number.h"
 #include "vga/vga.h"
 
 bool parse_fps(const char* text, int* fps)
 {
-    if (!text || *text < '0' || *text > '9')
-        return false;
-    char* end;
-    errno = 0;
-    long value = strtol(text, &end, 10);
-    if (*end || errno || value > max_fps)
-        return false;
-    *fps = int(value);
-    return true;
+    return parse_whole_number(text, 0, max_fps, fps);
 }
 
 bool parse_output(const char* text, output_kind* kind)

@@ -21,16 +21,23 @@ static const char take_codes[] = "\x1B[?1049h\x1B[?25l";
 // the cursor and the main screen.
 static const char give_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
 
+// One write of at most most bytes; false once the terminal takes no more.
+// A signal only cuts it short, so that the caller can look again.
+static bool write_once(const char** bytes, size_t* size, size_t most)
+{
+    ssize_t n = write(STDOUT_FILENO, *bytes, most);
+    if (n < 0 && errno == EINTR)
+        return true;
+    if (n <= 0)
+        return false;
+    *bytes += n;
+    *size -= size_t(n);
+    return true;
+}
+
 static void write_all(const char* bytes, size_t size)
 {
-    while (size) {
-        ssize_t n = write(STDOUT_FILENO, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes += n;
-        size -= size_t(n);
+    while (size && write_once(&bytes, &size, size)) {
     }
 }
 
@@ -116,12 +123,7 @@ void send_to_terminal(const char* bytes, size_t size)
             while (piece < size && !unit_starts(bytes[piece]))
                 ++piece;
         }
-        ssize_t n = write(STDOUT_FILENO, bytes, piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        if (!write_once(&bytes, &size, piece))
             return;
-        bytes += n;
-        size -= size_t(n);
     }
 }
