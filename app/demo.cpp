@@ -1,15 +1,11 @@
 #include "app/demo.h"
 
+#include <stdint.h>
+
+#include "app/frame.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
 #include "vga/vga.h"
-#include "wave/wave.h"
-
-int16_t next_phase(int16_t phase)
-{
-    phase = int16_t(phase + phase_step);
-    return phase > 359 ? 0 : phase;
-}
 
 int run_demo()
 {
@@ -20,12 +16,8 @@ int run_demo()
 
     // A frame once begun is always finished; keys are looked at between frames.
     int16_t phase = 0;
-    while (!key_waiting()) {
-        clear_back_buffer();
-        draw_wave(phase);
-        present_back_buffer();
-        phase = next_phase(phase);
-    }
+    while (!key_waiting())
+        phase = make_frame(phase);
     read_key();
 
     release_flag();

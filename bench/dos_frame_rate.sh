@@ -8,11 +8,12 @@ bin=$1
 source_dir=${2:-$(dirname "$0")/..}
 . "$source_dir/tests/e2e/dosbox.sh"
 
-[ -f "$bin/FWSPEED.COM" ] || { echo "FWSPEED.COM was not built" >&2; exit 1; }
+speed=$bin/../bench/FWSPEED.COM
+[ -f "$speed" ] || { echo "FWSPEED.COM was not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c"
-cp "$bin/FWSPEED.COM" "$work/c/"
+cp "$speed" "$work/c/"
 cp "$source_dir/assets/flag.bmp" "$work/c/FLAG.BMP"
 dosbox_config "$work/dosbox.conf" "$work/c" "FWSPEED.COM > SPEED.TXT" "exit"
 HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \

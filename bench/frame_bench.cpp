@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/frame.h"
 #include "image/flag.h"
 #include "tests/reference/literal_wave.h"
 #include "tools/common/frames.h"
@@ -39,20 +40,22 @@ static void cycle_phases(benchmark::State& state, void (*draw)(int16_t))
     load_shipped_flag();
     int k = 0;
     for (auto _ : state) {
-        draw(frame_phase(k));
+        draw(phase_of_frame(k));
         benchmark::ClobberMemory();
-        k = (k + 1) % frames_per_cycle;
+        k = (k + 1) % phases_per_cycle;
     }
 }
 
-static void whole_frame(int16_t phase)
+// The demo's own frame: clear, draw, present.
+static void frame(benchmark::State& state)
 {
-    clear_back_buffer();
-    draw_wave(phase);
-    present_back_buffer();
+    load_shipped_flag();
+    int16_t phase = 0;
+    for (auto _ : state) {
+        phase = make_frame(phase);
+        benchmark::ClobberMemory();
+    }
 }
-
-static void frame(benchmark::State& state) { cycle_phases(state, whole_frame); }
 FRAME_BENCHMARK(frame);
 
 static void draw_wave(benchmark::State& state) { cycle_phases(state, ::draw_wave); }
@@ -71,11 +74,11 @@ static void memory_floor(benchmark::State& state)
     // Static, as the renderer's tables are, so that neither gains from
     // where the heap or the stack happens to fall.
     constexpr int pairs = default_flag_width * default_flag_height;
-    static uint16_t places[frames_per_cycle][pairs];
+    static uint16_t places[phases_per_cycle][pairs];
     static uint8_t colours[pairs];
     static uint8_t buffer[screen_bytes];
-    for (int k = 0; k < frames_per_cycle; ++k) {
-        int16_t phase = frame_phase(k);
+    for (int k = 0; k < phases_per_cycle; ++k) {
+        int16_t phase = phase_of_frame(k);
         for (int16_t r = 0; r < default_flag_height; ++r) {
             for (int16_t c = 0; c < default_flag_width; ++c) {
                 int16_t x = place(c, x_shift_of(wave_value(phase, r)));
@@ -96,7 +99,7 @@ static void memory_floor(benchmark::State& state)
         }
         memcpy(video_memory, buffer, screen_bytes);
         benchmark::ClobberMemory();
-        k = (k + 1) % frames_per_cycle;
+        k = (k + 1) % phases_per_cycle;
     }
 }
 FRAME_BENCHMARK(memory_floor);
@@ -105,7 +108,7 @@ FRAME_BENCHMARK(memory_floor);
 static void present_window_convert(benchmark::State& state)
 {
     load_shipped_flag();
-    whole_frame(0);
+    draw_frame(0);
     static uint32_t texture[screen_bytes];
     for (auto _ : state) {
         expand_frame(video_memory, dac_colours(), texture, screen_width * 4);

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "tools/common/frames.h"
-#include "vga/host/cell_fit.h"
+#include "vga/terminal/cell_fit.h"
 #include "vga/host/dac.h"
-#include "vga/host/xterm_colours.h"
+#include "vga/terminal/xterm_colours.h"
+#include "wave/wave.h"
 
 constexpr int bench_columns = 200;
 constexpr int bench_rows = 66;
@@ -21,9 +22,9 @@ static const std::vector<uint8_t>& cycle()
     static std::vector<uint8_t> frames;
     if (frames.empty()) {
         start_frames(SOURCE_DIR "/assets/flag.bmp");
-        frames.resize(size_t(frames_per_cycle) * screen_bytes);
-        for (int k = 0; k < frames_per_cycle; ++k)
-            memcpy(&frames[size_t(k) * screen_bytes], draw_frame(frame_phase(k)), screen_bytes);
+        frames.resize(size_t(phases_per_cycle) * screen_bytes);
+        for (int k = 0; k < phases_per_cycle; ++k)
+            memcpy(&frames[size_t(k) * screen_bytes], draw_frame(phase_of_frame(k)), screen_bytes);
     }
     return frames;
 }
@@ -52,7 +53,7 @@ static void terminal_frame(benchmark::State& state)
     std::vector<half_block> now(size_t(place.width * place.height)), before(now.size());
     terminal_pen pen = {unknown_colour, unknown_colour};
     std::string bytes;
-    const uint8_t* last = &frames[size_t(frames_per_cycle - 1) * screen_bytes];
+    const uint8_t* last = &frames[size_t(phases_per_cycle - 1) * screen_bytes];
     sample_cells(last, colours, place, before.data());
     int k = 0;
     double sent = 0;
@@ -63,7 +64,7 @@ static void terminal_frame(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
         sent += double(bytes.size());
         now.swap(before);
-        k = (k + 1) % frames_per_cycle;
+        k = (k + 1) % phases_per_cycle;
     }
     state.counters["bytes_per_frame"] =
         benchmark::Counter(sent, benchmark::Counter::kAvgIterations);

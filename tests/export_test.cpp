@@ -16,6 +16,7 @@
 #include "tools/export/gif_file.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
+#include "wave/wave.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesAndTheDac)
     run_result result = run("--flag " + flag + " --png " + folder + "/frames");
     ASSERT_EQ(result.status, 0) << result.output;
     build_palette();
-    for (int phase = 0; phase < 360; phase += 30) {
+    for (int k = 0; k < phases_per_cycle; ++k) {
+        int phase = phase_of_frame(k);
         char name[64];
         snprintf(name, sizeof name, "/frames/frame-%03d.png", phase);
         FILE* file = fopen((folder + name).c_str(), "rb");

@@ -4,7 +4,6 @@
 
 #include "vga/back_buffer.h"
 #include "vga/host/video_memory.h"
-#include "vga/vga.h"
 
 std::vector<uint8_t> frame_of(void (*draw)(int16_t), int16_t phase)
 {
@@ -12,6 +11,5 @@ std::vector<uint8_t> frame_of(void (*draw)(int16_t), int16_t phase)
         abort();
     clear_back_buffer();
     draw(phase);
-    present_back_buffer();
-    return std::vector<uint8_t>(video_memory, video_memory + screen_bytes);
+    return std::vector<uint8_t>(back_buffer, back_buffer + screen_bytes);
 }

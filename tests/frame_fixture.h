@@ -1,9 +1,10 @@
-// Frames drawn on the host stand-in, as the demo would show them.
+// Frames drawn on the host stand-in by one renderer or another.
 #pragma once
 
 #include <stdint.h>
 
 #include <vector>
 
-// The frame drawn for phase by draw (draw_wave or the literal renderer).
+// The back buffer as draw (draw_wave, one of its strategies or the literal
+// renderer) leaves it for phase, drawn over a cleared one.
 std::vector<uint8_t> frame_of(void (*draw)(int16_t), int16_t phase);

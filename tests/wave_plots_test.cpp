@@ -75,7 +75,8 @@ TEST_F(WavePlots, EveryPhaseStaysOnScreenAndInItsRamp)
         int lowest, highest;
     } kinds[] = {{all_foreground, 208, 255}, {all_background, 16, 63}};
     for (const auto& kind : kinds) {
-        for (int16_t phase = 0; phase < 360; phase += 30) {
+        for (int k = 0; k < phases_per_cycle; ++k) {
+            int16_t phase = phase_of_frame(k);
             draw(kind.rule, phase);
             int16_t min_x = 999, max_x = -1, min_y = 999, max_y = -1, min_c = 999, max_c = -1;
             for (const auto& p : plots) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vga/host/window_keys.h"
+#include "vga/window/window_keys.h"
 
 namespace {
 

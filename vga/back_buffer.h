@@ -14,6 +14,13 @@ void release_back_buffer();
 
 void clear_back_buffer();
 
+// The clip test of a pair: unsigned, so that negative places fail it too,
+// and at most 318 across, so that the right-hand pixel stays on the row.
+constexpr bool pair_on_screen(int16_t x, int16_t y)
+{
+    return uint16_t(x) <= screen_width - 2 && uint16_t(y) <= screen_height - 1;
+}
+
 // Writes the low byte of colour to (x, y) and (x + 1, y), unless the pair
 // would leave the screen.
 void plot_pair(int16_t x, int16_t y, int16_t colour);

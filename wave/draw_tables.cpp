@@ -1,13 +1,11 @@
 #include "wave/draw_tables.h"
 
-#include "app/demo.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
 #include "vga/palette.h"
 #include "wave/draw_rows.h"
 #include "wave/wave_math.h"
 
-constexpr int table_phases = 360 / phase_step;
 constexpr int table_rows = default_flag_height;
 constexpr int table_columns = default_flag_width;
 constexpr uint8_t foreground_lift = grey_ramp - red_ramp;  // a foreground shade over its background one
@@ -23,8 +21,8 @@ struct phase_table {
 
 enum table_state : uint8_t { not_built, built, not_separable };
 
-static phase_table tables[table_phases];     // one for each phase of the cycle
-static table_state states[table_phases];     // what each of tables holds
+static phase_table tables[phases_per_cycle];     // one for each phase of the cycle
+static table_state states[phases_per_cycle];     // what each of tables holds
 
 // Builds the table, then checks it against every pixel worked out in full.
 // False where it would draw anything differently, even one pixel: such a
@@ -45,8 +43,7 @@ static bool build_table(phase_table& table, int16_t phase)
             int16_t y = place(r, y_shift_of(column_waves[c]));
             int16_t background = shade(false, row_wave, column_waves[c]);
             int16_t foreground = shade(true, row_wave, column_waves[c]);
-            bool on_screen = uint16_t(x) <= screen_width - 2 && uint16_t(y) <= screen_height - 1;
-            if (!on_screen || y * screen_width + x != table.row_offsets[r] + table.column_offsets[c]
+            if (!pair_on_screen(x, y) || y * screen_width + x != table.row_offsets[r] + table.column_offsets[c]
                 || uint8_t(foreground) != uint8_t(background + foreground_lift))
                 return false;
             table.shades[r * table_columns + c] = uint8_t(background);
@@ -57,7 +54,7 @@ static bool build_table(phase_table& table, int16_t phase)
 
 void draw_wave_tables(int16_t phase)
 {
-    bool in_cycle = phase >= 0 && phase < 360 && phase % phase_step == 0;
+    bool in_cycle = phase >= 0 && phase < phases_per_cycle * phase_step && phase % phase_step == 0;
     if (!in_cycle || flag_width != default_flag_width || flag_height != default_flag_height) {
         draw_wave_rows(phase);
         return;

@@ -12,6 +12,15 @@ constexpr float origin_y = 40.0f;           // where flag row 0 rests
 constexpr float foreground_base = 232.0f;   // grey ramp, 40 levels in
 constexpr float background_base = 40.0f;    // red ramp, 40 levels in
 
+constexpr int16_t phase_step = 30;                      // degrees the wave moves per frame
+constexpr int16_t phases_per_cycle = 360 / phase_step;  // 0, 30, ..., 330
+
+// The phase of frame k of the cycle, k from 0 to phases_per_cycle - 1.
+constexpr int16_t phase_of_frame(int k)
+{
+    return int16_t(k * phase_step);
+}
+
 // Draws every flag pixel as a pair, moved and shaded by the row's and the
 // column's wave for this phase in degrees. Later pairs cover earlier ones.
 void draw_wave(int16_t phase);

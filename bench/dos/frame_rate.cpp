@@ -5,12 +5,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "app/demo.h"
+#include "app/frame.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
 #include "vga/dos/dos.h"
 #include "vga/vga.h"
-#include "wave/wave.h"
 
 constexpr uint16_t timed_frames = 240;        // 20 turns of the wave
 constexpr uint32_t ticks_per_day = 0x1800b0;  // where the BIOS count wraps, at midnight
@@ -43,10 +42,7 @@ int main()
     int16_t phase = 0;
     uint16_t frames = 0;
     while (frames < timed_frames && !key_waiting()) {
-        clear_back_buffer();
-        draw_wave(phase);
-        present_back_buffer();
-        phase = next_phase(phase);
+        phase = make_frame(phase);
         ++frames;
     }
     uint32_t ticks = (bios_ticks() + ticks_per_day - start) % ticks_per_day;

@@ -1,12 +1,11 @@
 // FWDUMP.COM: draws the demo's frames for one cycle of the wave, phase 0
 // first, and writes each as it reached video memory to standard output,
 // 64000 bytes a frame. The DOS test compares them with the host's.
-#include "app/demo.h"
+#include "app/frame.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
 #include "vga/dos/dos.h"
 #include "vga/vga.h"
-#include "wave/wave.h"
 
 int main()
 {
@@ -16,12 +15,10 @@ int main()
         fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
     int16_t phase = 0;
     do {
-        clear_back_buffer();
-        draw_wave(phase);
-        present_back_buffer();
+        int16_t drawn = phase;
+        phase = make_frame(phase);
         if (!dos_write(stdout_handle, video_segment, 0, screen_bytes))
-            fatal_error("cannot write the frame of phase %d", phase);
-        phase = next_phase(phase);
+            fatal_error("cannot write the frame of phase %d", drawn);
     } while (phase != 0);
     release_flag();
     release_back_buffer();

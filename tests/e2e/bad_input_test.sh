@@ -2,8 +2,10 @@
 # Everything a user can feed the programs that is not what they expect, a
 # row at a time: the status, the message, the screen given back, and no
 # output file left behind or changed.
+# Usage: bad_input_test.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -u
 bin=$(cd "$1" && pwd)
+helpers=$(cd "$3" && pwd)
 here=$(dirname "$0")
 source "$here/xvfb.sh"
 work=$(mktemp -d)
@@ -199,7 +201,7 @@ window_row() {
     pass "window $name"
 }
 
-window_row closed-by-the-window-manager '"$bin/flagwave-close-window" "$id"' 0
+window_row closed-by-the-window-manager '"$helpers/flagwave-close-window" "$id"' 0
 window_row sigterm 'kill -TERM "$pid"' 0
 window_row x-server-killed 'stop_xvfb' 1 "X connection"
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "tools/common/frames.h"
-#include "vga/host/cell_fit.h"
+#include "vga/terminal/cell_fit.h"
 #include "vga/host/dac.h"
-#include "vga/host/xterm_colours.h"
+#include "vga/terminal/xterm_colours.h"
+#include "wave/wave.h"
 
 constexpr uint32_t default_colour = 0xFFFFFFFF;
 constexpr uint32_t indexed = 0x1000000;  // marks a 256-colour index
@@ -123,8 +124,8 @@ int main(int argc, char** argv)
     }
     std::vector<half_block> expected(size_t(place.width * place.height));
     long best_mismatch = -1;
-    for (int k = 0; k < frames_per_cycle; ++k) {
-        sample_cells(draw_frame(frame_phase(k)), colours, place, expected.data());
+    for (int k = 0; k < phases_per_cycle; ++k) {
+        sample_cells(draw_frame(phase_of_frame(k)), colours, place, expected.data());
         long mismatch = 0;
         for (int y = 0; y < place.height; ++y) {
             for (int x = 0; x < place.width; ++x) {
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
             }
         }
         if (mismatch == 0) {
-            printf("the terminal shows frame %03d\n", frame_phase(k));
+            printf("the terminal shows frame %03d\n", phase_of_frame(k));
             return 0;
         }
         if (best_mismatch < 0 || mismatch < best_mismatch)

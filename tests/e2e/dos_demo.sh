@@ -3,10 +3,11 @@
 # FLAG.BMP it ends with its message, text mode and errorlevel 1; with it the
 # window shows the host's frames, and a key (space, or Ctrl-C) ends it with
 # text mode back, after which the batch file goes on.
-# Usage: dos_demo.sh BIN_DIR SOURCE_DIR
+# Usage: dos_demo.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -euo pipefail
 bin=$1
 source_dir=$2
+helpers=$3
 . "$source_dir/tests/e2e/dosbox.sh"
 
 if [ ! -f "$bin/FLAGWAVE.COM" ]; then
@@ -44,7 +45,7 @@ cases=(
 
 drive=$work/c
 mkdir -p "$drive/NOFLAG"
-cp "$bin/FLAGWAVE.COM" "$bin/FWTEXT.COM" "$drive/"
+cp "$bin/FLAGWAVE.COM" "$helpers/FWTEXT.COM" "$drive/"
 cp "$source_dir/assets/flag.bmp" "$drive/FLAG.BMP"
 "$bin/flagwave-export" --png "$work/frames" --flag "$drive/FLAG.BMP"
 
@@ -106,7 +107,7 @@ press() {
 shows_a_frame() {
     for attempt in $(seq 20); do
         import -window "$window" "$work/shot.png"
-        if "$bin/flagwave-shot-match" "$work/shot.png" "$work/frames" --exact --levels \
+        if "$helpers/flagwave-shot-match" "$work/shot.png" "$work/frames" --exact --levels \
             >>"$work/shots.log"; then
             return 0
         fi

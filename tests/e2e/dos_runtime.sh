@@ -4,14 +4,15 @@
 # a whole flag and for a short file whose missing bytes count as 0;
 # FWBREAK.COM finds a raised break taken as the key and INT 23h given back;
 # FLAGWAVE.COM short of memory ends in text mode with its message.
-# Usage: dos_runtime.sh BIN_DIR SOURCE_DIR
+# Usage: dos_runtime.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -euo pipefail
 bin=$1
 source_dir=$2
+helpers=$3
 . "$source_dir/tests/e2e/dosbox.sh"
 
-for program in FLAGWAVE.COM FWDUMP.COM FWBREAK.COM FWTEXT.COM; do
-    if [ ! -f "$bin/$program" ]; then
+for program in "$bin/FLAGWAVE.COM" "$helpers/FWDUMP.COM" "$helpers/FWBREAK.COM" "$helpers/FWTEXT.COM"; do
+    if [ ! -f "$program" ]; then
         echo "SKIP: $program was not built (no g++ for 16-bit code)"
         exit 77
     fi
@@ -21,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 drive=$work/c
 mkdir -p "$drive/WHOLE" "$drive/SHORT"
-cp "$bin/FLAGWAVE.COM" "$bin/FWDUMP.COM" "$bin/FWBREAK.COM" "$bin/FWTEXT.COM" "$drive/"
+cp "$bin/FLAGWAVE.COM" "$helpers/FWDUMP.COM" "$helpers/FWBREAK.COM" "$helpers/FWTEXT.COM" "$drive/"
 cp "$source_dir/assets/flag.bmp" "$drive/WHOLE/FLAG.BMP"
 # Ends part-way through row 50 of the pixels.
 head -c 11111 "$source_dir/assets/flag.bmp" >"$drive/SHORT/FLAG.BMP"
@@ -61,7 +62,7 @@ rm -rf "$failures"
 for flag in WHOLE SHORT; do
     echo "frames for the $flag flag:"
     mkdir -p "$failures/$flag"
-    if ! "$bin/flagwave-frames-match" "$drive/$flag/FRAMES.RAW" "$drive/$flag/FLAG.BMP" \
+    if ! "$helpers/flagwave-frames-match" "$drive/$flag/FRAMES.RAW" "$drive/$flag/FLAG.BMP" \
         "$failures/$flag"; then
         echo "FAIL: the DOS frames differ from the host's; see $failures/$flag"
         status=1

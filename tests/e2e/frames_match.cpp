@@ -11,6 +11,7 @@
 #include "tools/common/frames.h"
 #include "tools/common/png_file.h"
 #include "vga/host/dac.h"
+#include "wave/wave.h"
 
 static std::vector<uint8_t> read_whole(const char* path)
 {
@@ -46,15 +47,15 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<uint8_t> dump = read_whole(argv[1]);
-    if (dump.size() != size_t(frames_per_cycle) * screen_bytes) {
+    if (dump.size() != size_t(phases_per_cycle) * screen_bytes) {
         fprintf(stderr, "flagwave-frames-match: %s holds %zu bytes, not %d frames\n", argv[1],
-                dump.size(), frames_per_cycle);
+                dump.size(), phases_per_cycle);
         return 2;
     }
     start_frames(argv[2]);
     int differing = 0;
-    for (int k = 0; k < frames_per_cycle; ++k) {
-        int16_t phase = frame_phase(k);
+    for (int k = 0; k < phases_per_cycle; ++k) {
+        int16_t phase = phase_of_frame(k);
         const uint8_t* ours = draw_frame(phase);
         const uint8_t* theirs = &dump[size_t(k) * screen_bytes];
         long count = 0, first = -1;
@@ -75,6 +76,6 @@ int main(int argc, char** argv)
     }
     stop_frames();
     if (differing == 0)
-        printf("all %d frames match\n", frames_per_cycle);
+        printf("all %d frames match\n", phases_per_cycle);
     return differing == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vga/host/viewport.h"
+#include "wave/wave.h"
 
 struct rgb_image {
     int width = 0, height = 0;
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
     if (levels)
         narrow_to_levels(&picture);
     long best_mismatch = -1;
-    for (int phase = 0; phase < 360; phase += 30) {
+    for (int k = 0; k < phases_per_cycle; ++k) {
+        int phase = phase_of_frame(k);
         char path[4096];
         snprintf(path, sizeof path, "%s/frame-%03d.png", argv[2], phase);
         rgb_image frame;

@@ -1,10 +1,11 @@
 #!/bin/sh
 # The terminal display driven as a person would drive it, in a real
 # terminal: a 200x66 tmux pane running bash, with no X display.
-# Usage: terminal.sh BIN_DIR SOURCE_DIR
+# Usage: terminal.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -eu
 bin=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+helpers=$(cd "$3" && pwd)
 work=$(mktemp -d)
 socket=$work/tmux.sock
 prompt='ready$ '
@@ -46,7 +47,7 @@ on_screen() { screen | grep -qxF -- "$1"; }
 # empty or --256.
 frame_shown() {
     tm capture-pane -p -e -t e2e |
-        "$bin/flagwave-cells-match" "$work/flag.bmp" "$(pane '#{pane_width}')" \
+        "$helpers/flagwave-cells-match" "$work/flag.bmp" "$(pane '#{pane_width}')" \
             "$(pane '#{pane_height}')" $1 |
         sed -n 's/^the terminal shows frame //p'
 }

@@ -2,8 +2,10 @@
 # The demo in a real X window, as a person runs it: it shows the exporter's
 # frames, keys that make no keystroke leave it running, one key ends it
 # with status 0, and a missing flag.bmp gets its message and status 1.
+# Usage: window_test.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -u
 bin=$(cd "$1" && pwd)
+helpers=$(cd "$3" && pwd)
 source "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
@@ -22,11 +24,11 @@ id=$(wait_for_window '^flagwave$') || fail "no window appeared"
 shown=""
 for _ in 1 2 3 4 5; do
     import -window "$id" "$work/shot.png" 2>/dev/null
-    if shown=$("$bin/flagwave-shot-match" "$work/shot.png" "$work/frames"); then break; fi
+    if shown=$("$helpers/flagwave-shot-match" "$work/shot.png" "$work/frames"); then break; fi
     shown=""
     sleep 0.2
 done
-[ -n "$shown" ] || fail "no shot showed a frame: $("$bin/flagwave-shot-match" "$work/shot.png" "$work/frames")"
+[ -n "$shown" ] || fail "no shot showed a frame: $("$helpers/flagwave-shot-match" "$work/shot.png" "$work/frames")"
 echo "$shown"
 
 # The picture moves: a later shot shows another frame.
@@ -34,7 +36,7 @@ moved=""
 for _ in $(seq 20); do
     sleep 0.1
     import -window "$id" "$work/later.png" 2>/dev/null
-    if later=$("$bin/flagwave-shot-match" "$work/later.png" "$work/frames") && [ "$later" != "$shown" ]; then
+    if later=$("$helpers/flagwave-shot-match" "$work/later.png" "$work/frames") && [ "$later" != "$shown" ]; then
         moved=yes
         break
     fi

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tools/common/frames.h"
+#include "wave/wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     start_frames(path);
-    draw_frame(frame_phase(int(size % frames_per_cycle)));
+    draw_frame(phase_of_frame(int(size % phases_per_cycle)));
     stop_frames();
     return 0;
 }

@@ -1,6 +1,6 @@
 // Where the picture goes on terminals of several sizes, and which pixels
 // its cells show.
-#include "vga/host/cell_fit.h"
+#include "vga/terminal/cell_fit.h"
 
 #include "vga/back_buffer.h"
 

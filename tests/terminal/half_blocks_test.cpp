@@ -1,6 +1,6 @@
 // The half-block encoder: small pictures, given as pixel rows, and the
 // frame before them, against the exact bytes a terminal is sent.
-#include "vga/host/half_blocks.h"
+#include "vga/terminal/half_blocks.h"
 
 #include <gtest/gtest.h>
 

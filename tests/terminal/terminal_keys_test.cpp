@@ -1,6 +1,6 @@
 // Where one keystroke ends in the bytes a terminal sends, so that the next
 // one is left for whoever reads after.
-#include "vga/host/terminal_keys.h"
+#include "vga/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The 256-colour fall-back and when it is used.
-#include "vga/host/xterm_colours.h"
+#include "vga/terminal/xterm_colours.h"
 
 #include <gtest/gtest.h>
 

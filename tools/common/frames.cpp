@@ -2,11 +2,10 @@
 
 #include <string.h>
 
-#include "app/demo.h"
+#include "app/frame.h"
 #include "image/flag.h"
 #include "vga/host/video_memory.h"
 #include "vga/vga.h"
-#include "wave/wave.h"
 
 void start_frames(const char* flag_path)
 {
@@ -17,15 +16,8 @@ void start_frames(const char* flag_path)
 
 const uint8_t* draw_frame(int16_t phase)
 {
-    clear_back_buffer();
-    draw_wave(phase);
-    present_back_buffer();
+    make_frame(phase);
     return video_memory;
-}
-
-int16_t frame_phase(int k)
-{
-    return int16_t(k * phase_step);
 }
 
 void enlarge_frame(const uint8_t* frame, int scale, uint8_t* out)

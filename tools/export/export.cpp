@@ -11,6 +11,7 @@
 #include "tools/export/export_args.h"
 #include "tools/export/gif_file.h"
 #include "vga/host/dac.h"
+#include "wave/wave.h"
 
 static int failed(const char* what, const char* path, const char* why)
 {
@@ -50,26 +51,26 @@ int main(int argc, char** argv)
     uint32_t palette[dac_entries];
     dac_argb_table(palette);
     int width = screen_width * options.scale, height = screen_height * options.scale;
-    std::vector<std::vector<uint8_t>> frames(frames_per_cycle);
+    std::vector<std::vector<uint8_t>> frames(phases_per_cycle);
     std::vector<const uint8_t*> frame_pointers;
-    for (int k = 0; k < frames_per_cycle; ++k) {
+    for (int k = 0; k < phases_per_cycle; ++k) {
         frames[size_t(k)].resize(size_t(width) * size_t(height));
-        enlarge_frame(draw_frame(frame_phase(k)), options.scale, frames[size_t(k)].data());
+        enlarge_frame(draw_frame(phase_of_frame(k)), options.scale, frames[size_t(k)].data());
         frame_pointers.push_back(frames[size_t(k)].data());
     }
     stop_frames();
 
     if (options.png_dir) {
-        for (int k = 0; k < frames_per_cycle; ++k) {
+        for (int k = 0; k < phases_per_cycle; ++k) {
             char path[4096];
-            snprintf(path, sizeof path, "%s/frame-%03d.png", options.png_dir, frame_phase(k));
+            snprintf(path, sizeof path, "%s/frame-%03d.png", options.png_dir, phase_of_frame(k));
             if (!write_indexed_png(path, frame_pointers[size_t(k)], width, height, palette, why,
                                    sizeof why))
                 return failed("write", path, why);
         }
     }
     if (options.gif_path
-        && !write_gif(options.gif_path, frame_pointers.data(), frames_per_cycle, width, height,
+        && !write_gif(options.gif_path, frame_pointers.data(), phases_per_cycle, width, height,
                       palette, options.fps, why, sizeof why))
         return failed("write", options.gif_path, why);
     return 0;

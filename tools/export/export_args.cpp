@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "vga/host/whole_number.h"
+#include "vga/whole_number.h"
 
 const char export_usage[] =
     "usage: flagwave-export [--flag FILE] [--png DIR] [--gif FILE] [--scale N] [--fps N]\n"

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "vga/host/whole_number.h"
+#include "vga/whole_number.h"
 
 const char mkflag_usage[] =
     "usage: flagwave-mkflag INPUT [-o OUTPUT] [--threshold N] [--invert]\n"

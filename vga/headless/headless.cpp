@@ -10,7 +10,8 @@ static void wait_forever()
     fatal_error("waiting for a key that no one can type");
 }
 
-static const display_ops headless_display = {do_nothing, do_nothing, do_nothing, wait_forever};
+static const display_ops headless_display = {do_nothing, do_nothing, do_nothing, wait_forever,
+                                             nullptr};
 
 const display_ops* open_display()
 {

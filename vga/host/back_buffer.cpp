@@ -27,9 +27,7 @@ void clear_back_buffer()
 
 void plot_pair(int16_t x, int16_t y, int16_t colour)
 {
-    // Unsigned, so that negative places fail the same test. The limit of 318
-    // keeps the right-hand pixel on the row.
-    if (uint16_t(x) > screen_width - 2 || uint16_t(y) > screen_height - 1)
+    if (!pair_on_screen(x, y))
         return;
     plot_pair_at(uint16_t(y * screen_width + x), uint8_t(colour));
 }

@@ -1,10 +1,17 @@
 // The demo's own choice of display: the window, where one can be opened;
 // otherwise the terminal it was started from.
 #include "vga/host/display.h"
+#include "vga/host/pacing.h"
 #include "vga/host/settings.h"
-#include "vga/host/terminal.h"
-#include "vga/host/window.h"
+#include "vga/terminal/terminal.h"
+#include "vga/window/window.h"
 #include "vga/vga.h"
+
+static const display_ops* paced(const display_ops* opened, int fps)
+{
+    start_pacing(fps);
+    return opened;
+}
 
 const display_ops* open_display()
 {
@@ -14,13 +21,13 @@ const display_ops* open_display()
     if (output != output_terminal) {
         no_window = open_window(fps);
         if (!no_window)
-            return &window_display;
+            return paced(&window_display, fps);
         if (output == output_window)
             fatal_error("cannot open a window: %s", no_window);
     }
-    const char* no_terminal = open_terminal(fps);
+    const char* no_terminal = open_terminal();
     if (!no_terminal)
-        return &terminal_display;
+        return paced(&terminal_display, fps);
     if (output == output_terminal)
         fatal_error("cannot draw in the terminal: %s", no_terminal);
     fatal_error("there is no display and no terminal to show the flag on "

@@ -1,36 +1,54 @@
 #include "vga/host/pacing.h"
 
-#include <stdint.h>
 #include <time.h>
 
-static int64_t frame_ns;     // one frame's time, 0 when unpaced
-static int64_t deadline_ns;  // when the next frame is due, 0 before the first
+#include "vga/host/display.h"
 
-static int64_t now_ns()
+static int64_t interval_ns;  // one frame's time, 0 when unpaced
+static int64_t due_ns;       // when the next frame is due, 0 before the first
+
+int64_t frame_interval_ns(int fps)
+{
+    return fps > 0 ? 1000000000 / fps : 0;
+}
+
+int64_t next_frame_due(int64_t due, int64_t now, int64_t interval)
+{
+    if (due == 0 || now - due > interval)
+        due = now;
+    return due + interval;
+}
+
+int64_t clock_now_ns()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+void sleep_until_ns(int64_t then)
+{
+    timespec until = {time_t(then / 1000000000), long(then % 1000000000)};
+    // A signal cuts the sleep short, so that what it asks for is seen sooner.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
 void start_pacing(int fps)
 {
-    frame_ns = fps > 0 ? 1000000000 / fps : 0;
-    deadline_ns = 0;
+    interval_ns = frame_interval_ns(fps);
+    due_ns = 0;
 }
 
 void pace_frame()
 {
-    if (!frame_ns)
+    if (!interval_ns)
         return;
-    int64_t now = now_ns();
-    // After a stall, start afresh rather than rush to catch up.
-    if (deadline_ns == 0 || now - deadline_ns > frame_ns)
-        deadline_ns = now;
-    deadline_ns += frame_ns;
-    if (deadline_ns <= now)
+    int64_t now = clock_now_ns();
+    due_ns = next_frame_due(due_ns, now, interval_ns);
+    if (due_ns <= now)
         return;
-    timespec until = {time_t(deadline_ns / 1000000000), long(deadline_ns % 1000000000)};
-    // A signal cuts the sleep short, so that what it asks for is seen sooner.
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+    if (display && display->idle)
+        display->idle(due_ns);
+    else
+        sleep_until_ns(due_ns);
 }

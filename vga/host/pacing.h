@@ -2,8 +2,24 @@
 // takes far less time than the original machines needed.
 #pragma once
 
-// Sets the rate; 0 leaves the loop unpaced.
+#include <stdint.h>
+
+// One frame's time at fps, in nanoseconds; 0, unpaced, for fps 0.
+int64_t frame_interval_ns(int fps);
+
+// When the frame after one due at due is due, it being now: a frame's time
+// later, or a frame's time from now after a stall of more than a frame, so
+// as to start afresh rather than rush to catch up. A due of 0 is the first.
+int64_t next_frame_due(int64_t due, int64_t now, int64_t interval);
+
+// The monotonic clock, in nanoseconds.
+int64_t clock_now_ns();
+
+// Sleeps until then on the monotonic clock, or until a signal comes.
+void sleep_until_ns(int64_t then);
+
+// Sets the rate; 0, or never starting, leaves the loop unpaced.
 void start_pacing(int fps);
 
-// Sleeps what remains of this frame's time, measured on a monotonic clock.
+// Passes what remains of this frame's time, as the display passes time.
 void pace_frame();

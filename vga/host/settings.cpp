@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vga/host/whole_number.h"
+#include "vga/whole_number.h"
 #include "vga/vga.h"
 
 bool parse_fps(const char* text, int* fps)

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "vga/host/display.h"
+#include "vga/host/pacing.h"
 #include "vga/vga.h"
 
 uint8_t video_memory[screen_bytes];
@@ -10,6 +11,8 @@ uint8_t video_memory[screen_bytes];
 void present_back_buffer()
 {
     memcpy(video_memory, back_buffer, screen_bytes);
-    if (display)
+    if (display) {
         display->show();
+        pace_frame();
+    }
 }

@@ -1,11 +1,11 @@
-#include "vga/host/terminal_tty.h"
+#include "vga/terminal/terminal_tty.h"
 
 #include <errno.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "vga/host/terminal_signals.h"
+#include "vga/terminal/terminal_signals.h"
 
 enum tty_state { tty_given_back, tty_taken, tty_suspended };
 

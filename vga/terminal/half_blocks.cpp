@@ -1,4 +1,4 @@
-#include "vga/host/half_blocks.h"
+#include "vga/terminal/half_blocks.h"
 
 static const char upper_half[] = "\xE2\x96\x80";  // U+2580, in UTF-8
 

@@ -1,4 +1,4 @@
-#include "vga/host/terminal.h"
+#include "vga/terminal/terminal.h"
 
 #include <poll.h>
 #include <stdlib.h>
@@ -8,18 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "vga/host/cell_fit.h"
+#include "vga/terminal/cell_fit.h"
 #include "vga/host/dac.h"
-#include "vga/host/half_blocks.h"
+#include "vga/terminal/half_blocks.h"
 #include "vga/host/keyboard.h"
-#include "vga/host/pacing.h"
-#include "vga/host/terminal_keys.h"
-#include "vga/host/terminal_signals.h"
-#include "vga/host/terminal_tty.h"
+#include "vga/terminal/terminal_keys.h"
+#include "vga/terminal/terminal_signals.h"
+#include "vga/terminal/terminal_tty.h"
 #include "vga/host/video_memory.h"
-#include "vga/host/xterm_colours.h"
+#include "vga/terminal/xterm_colours.h"
 
-constexpr uint16_t end_keystroke = 0;  // a signal to end reads as a key
 constexpr int keystroke_pause_ms = 50;  // a keystroke's bytes come closer together than this
 constexpr int default_columns = 80;   // for a terminal that does not tell its size
 constexpr int default_rows = 24;
@@ -76,7 +74,6 @@ static void show_terminal()
     send_to_terminal(frame_bytes.data(), frame_bytes.size());
     cells.swap(shown);
     shown_valid = true;
-    pace_frame();
 }
 
 // Reads one keystroke, byte by byte so as to leave the next one where it
@@ -139,9 +136,10 @@ static void give_back_at_exit()
     give_back_terminal();
 }
 
-const display_ops terminal_display = {close_terminal, show_terminal, poll_terminal, wait_terminal};
+const display_ops terminal_display = {close_terminal, show_terminal, poll_terminal, wait_terminal,
+                                      nullptr};
 
-const char* open_terminal(int fps)
+const char* open_terminal()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output are not both a terminal";
@@ -159,7 +157,6 @@ const char* open_terminal(int fps)
     depth = depth_for_colorterm(getenv("COLORTERM"));
     colours_generation = dac_generation - 1;
     picture_lost = 1;
-    start_pacing(fps);
     show_terminal();
     return nullptr;
 }

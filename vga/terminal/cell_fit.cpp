@@ -1,4 +1,4 @@
-#include "vga/host/cell_fit.h"
+#include "vga/terminal/cell_fit.h"
 
 #include "vga/back_buffer.h"
 #include "vga/host/viewport.h"

@@ -1,4 +1,4 @@
-#include "vga/host/terminal_keys.h"
+#include "vga/terminal/terminal_keys.h"
 
 constexpr uint8_t escape = 0x1B;
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "vga/host/half_blocks.h"
+#include "vga/terminal/half_blocks.h"
 
 // colours_24bit when COLORTERM says "truecolor" or "24bit", else colours_256.
 colour_depth depth_for_colorterm(const char* colorterm);

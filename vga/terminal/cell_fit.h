@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "vga/host/dac.h"
-#include "vga/host/half_blocks.h"
+#include "vga/terminal/half_blocks.h"
 
 // The picture's cells on a screen of columns by rows: at 4:3, as large as
 // fits, centred, and clear of the last column and the last row, so that

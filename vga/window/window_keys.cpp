@@ -1,4 +1,4 @@
-#include "vga/host/window_keys.h"
+#include "vga/window/window_keys.h"
 
 bool makes_keystroke(SDL_Scancode key)
 {

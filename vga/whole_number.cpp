@@ -1,4 +1,4 @@
-#include "vga/host/whole_number.h"
+#include "vga/whole_number.h"
 
 #include <errno.h>
 #include <stdlib.h>

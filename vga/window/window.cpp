@@ -1,4 +1,4 @@
-#include "vga/host/window.h"
+#include "vga/window/window.h"
 
 #include <SDL.h>
 #include <stdio.h>
@@ -6,14 +6,12 @@
 
 #include "vga/host/dac.h"
 #include "vga/host/keyboard.h"
-#include "vga/host/pacing.h"
 #include "vga/host/video_memory.h"
 #include "vga/host/viewport.h"
-#include "vga/host/window_keys.h"
+#include "vga/window/window_keys.h"
 
 constexpr int window_width = 960;   // 320x240 at three times, so 4:3
 constexpr int window_height = 720;
-constexpr uint16_t close_keystroke = 0;  // closing the window reads as a key
 
 static SDL_Window* window;
 static SDL_Renderer* renderer;
@@ -38,7 +36,7 @@ static void close_window()
 static void take_event(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT)
-        push_key(close_keystroke);
+        push_key(end_keystroke);
     else if (event.type == SDL_KEYDOWN && makes_keystroke(event.key.keysym.scancode))
         push_key(uint16_t(event.key.keysym.scancode));
 }
@@ -74,10 +72,9 @@ static void show_window()
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
-    pace_frame();
 }
 
-const display_ops window_display = {close_window, show_window, poll_window, wait_window};
+const display_ops window_display = {close_window, show_window, poll_window, wait_window, nullptr};
 
 static const char* fail(const char* what)
 {
@@ -116,7 +113,6 @@ const char* open_window(int fps)
     if (!texture)
         return fail("no texture");
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    start_pacing(fps);
     show_window();
     return nullptr;
 }

@@ -8,4 +8,4 @@ extern const display_ops terminal_display;
 
 // Takes over the terminal on standard input and output; null when done,
 // otherwise why not, with the terminal left as it was.
-const char* open_terminal(int fps);
+const char* open_terminal();

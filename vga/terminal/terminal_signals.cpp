@@ -1,10 +1,10 @@
-#include "vga/host/terminal_signals.h"
+#include "vga/terminal/terminal_signals.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "vga/host/terminal_tty.h"
+#include "vga/terminal/terminal_tty.h"
 
 volatile sig_atomic_t end_requested;
 volatile sig_atomic_t picture_lost;

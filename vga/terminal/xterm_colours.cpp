@@ -1,4 +1,4 @@
-#include "vga/host/xterm_colours.h"
+#include "vga/terminal/xterm_colours.h"
 
 #include <strings.h>
 
