@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "vga/input_file.h"
 #include "vga/palette.h"
 #include "vga/vga.h"
 
@@ -16,7 +17,7 @@ uint8_t* flag_data;
 
 void load_flag(const char* name)
 {
-    FILE* file = fopen(name, "rb");
+    FILE* file = open_input_file(name);
     if (!file)
         fatal_error("cannot open %s: %s", name, strerror(errno));
 
