@@ -53,6 +53,8 @@ TEST(ExportArgs, RefusesBadArgumentsSayingWhy)
         {{"--flag", "f.bmp"}, parse_bad, "nothing to write"},
         {{}, parse_bad, "nothing to write"},
         {{"--png", "d", "--help"}, parse_help, ""},
+        {{"--version"}, parse_version, ""},
+        {{"--version", "--speed", "2"}, parse_version, ""},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"flagwave-export"};

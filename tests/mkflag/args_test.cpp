@@ -36,6 +36,8 @@ static const args_case cases[] = {
     {{"--", "-odd.png"}, parse_ok, "", with([](mkflag_options* o) { o->input = "-odd.png"; })},
     {{"in.png", "--help"}, parse_help, "", {}},
     {{"-h"}, parse_help, "", {}},
+    {{"in.png", "--version"}, parse_version, "", {}},
+    {{"--version", "--shiny"}, parse_version, "", {}},
     {{}, parse_bad, "no picture given", {}},
     {{"a.png", "b.png"}, parse_bad, "one picture at a time", {}},
     {{"in.png", "--shiny"}, parse_bad, "unknown option \"--shiny\"", {}},

@@ -37,6 +37,9 @@ int main(int argc, char** argv)
     case parse_help:
         fputs(export_usage, stdout);
         return 0;
+    case parse_version:
+        puts("flagwave-export " FLAGWAVE_VERSION);
+        return 0;
     case parse_bad:
         fprintf(stderr, "flagwave-export: %s\n%s", why, export_usage);
         return 2;

@@ -12,7 +12,8 @@ const char export_usage[] =
     "  --gif FILE  write a looping GIF animation of the 12 frames\n"
     "  --scale N   enlarge every pixel N times, 1 to 8 (default 1)\n"
     "  --fps N     the animation's frames per second, 1 to 100 (default 35)\n"
-    "  --help      show this\n";
+    "  --help      show this\n"
+    "  --version   show the version\n";
 
 parse_result parse_export_args(int argc, const char* const* argv, export_options* options,
                                char* why, int why_size)
@@ -21,6 +22,8 @@ parse_result parse_export_args(int argc, const char* const* argv, export_options
         const char* option = argv[i];
         if (strcmp(option, "--help") == 0 || strcmp(option, "-h") == 0)
             return parse_help;
+        if (strcmp(option, "--version") == 0)
+            return parse_version;
         bool takes_value = strcmp(option, "--flag") == 0 || strcmp(option, "--png") == 0
                         || strcmp(option, "--gif") == 0 || strcmp(option, "--scale") == 0
                         || strcmp(option, "--fps") == 0;

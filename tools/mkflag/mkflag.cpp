@@ -66,6 +66,9 @@ int main(int argc, char** argv)
     case parse_help:
         fputs(mkflag_usage, stdout);
         return 0;
+    case parse_version:
+        puts("flagwave-mkflag " FLAGWAVE_VERSION);
+        return 0;
     case parse_bad:
         fprintf(stderr, "flagwave-mkflag: %s\n%s", why, mkflag_usage);
         return 2;

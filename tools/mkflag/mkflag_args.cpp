@@ -19,7 +19,8 @@ const char mkflag_usage[] =
     "  --fit pad         show the whole picture, with background round it\n"
     "  --preview FILE    also write the flag's first frame, as the demo draws it\n"
     "  --force           replace OUTPUT and the preview if they exist\n"
-    "  --help            show this\n";
+    "  --help            show this\n"
+    "  --version         show the version\n";
 
 struct fit_name {
     const char* name;
@@ -97,6 +98,8 @@ parse_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options
         }
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return parse_help;
+        if (strcmp(argument, "--version") == 0)
+            return parse_version;
         const char* value = nullptr;
         if (takes_value(argument)) {
             if (i + 1 == argc || argv[i + 1][0] == '\0') {
