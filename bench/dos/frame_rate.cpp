@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "app/demo.h"
 #include "app/frame.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
@@ -29,10 +30,7 @@ static uint32_t bios_ticks()
 
 int main()
 {
-    set_video_mode(graphics_mode);
-    load_flag("flag.bmp");
-    if (!allocate_back_buffer())
-        fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
+    start_demo();
 
     // From the edge of a tick, so that the count starts with a whole one.
     uint32_t start = bios_ticks();
@@ -47,9 +45,7 @@ int main()
     }
     uint32_t ticks = (bios_ticks() + ticks_per_day - start) % ticks_per_day;
 
-    release_flag();
-    release_back_buffer();
-    set_video_mode(text_mode);
+    end_demo();
     if (ticks == 0)
         fatal_error("%u frames took less than a tick", frames);
     uint32_t tenths = (frames * ticks_per_100000_seconds / ticks + 5000) / 10000;

@@ -12,8 +12,11 @@ work=$(mktemp -d)
 chmod 755 "$work"
 trap 'stop_xvfb; tmux -S "$work/tmux.sock" kill-server 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
+skipped=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# A row this machine cannot run: the test as a whole then reports a skip.
+skip() { echo "SKIP: $*"; skipped=$((skipped + 1)); }
 
 # Runs a command as a user who is not root, where permissions mean something.
 as_user() {
@@ -133,7 +136,7 @@ if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
         rm -f "$work/full/filler"
     done
 else
-    echo "skip: disk-full rows: cannot mount a small tmpfs here ($(id -un))"
+    skip "disk-full rows: cannot mount a small tmpfs here ($(id -un))"
 fi
 
 # --- an interrupted write leaves no partial file ---------------------------
@@ -149,20 +152,26 @@ whole_file() {
 interrupt_row() {
     local name=$1 pattern=$2
     shift 2
-    local dir="$work/interrupt-$name"
-    mkdir -p "$dir"
-    (cd "$dir" && exec "$@") >/dev/null 2>&1 &
-    local pid=$! seen=""
-    for _ in $(seq 2000); do
-        if compgen -G "$dir/$pattern" >/dev/null; then seen=yes; break; fi
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.005
+    local dir="$work/interrupt-$name" seen="" got file attempt
+    # A run that finishes before its temporary file is seen proves nothing:
+    # try again, and skip the row only when every try loses that race.
+    for attempt in 1 2 3; do
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        (cd "$dir" && exec "$@") >/dev/null 2>&1 &
+        local pid=$!
+        for _ in $(seq 2000); do
+            if compgen -G "$dir/$pattern" >/dev/null; then seen=yes; break; fi
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.005
+        done
+        kill -INT "$pid" 2>/dev/null
+        wait "$pid"
+        got=$?
+        [ -n "$seen" ] && break
     done
-    kill -INT "$pid" 2>/dev/null
-    wait "$pid"
-    local got=$? file
     if [ -z "$seen" ]; then
-        echo "skip: interrupt $name: finished before its temporary file was seen"
+        skip "interrupt $name: finished before its temporary file was seen, $attempt times"
         return
     fi
     [ "$got" = 130 ] || [ "$got" = 0 ] || { fail "interrupt $name: status $got"; return; }
@@ -196,14 +205,15 @@ window_row() {
     eval "$action"
     wait_for_exit "$pid" 10
     [ "$status" = "$expect" ] || { fail "window $name: status $status, not $expect"; return; }
-    [ -z "$message" ] || grep -qF "$message" "$dir.err" \
+    [ -z "$message" ] || grep -qE "$message" "$dir.err" \
         || { fail "window $name: said $(cat "$dir.err")"; return; }
     pass "window $name"
 }
 
 window_row closed-by-the-window-manager '"$helpers/flagwave-close-window" "$id"' 0
 window_row sigterm 'kill -TERM "$pid"' 0
-window_row x-server-killed 'stop_xvfb' 1 "X connection"
+# Xlib words it one way or the other, depending on where it notices.
+window_row x-server-killed 'stop_xvfb' 1 "X connection|XIO: +fatal IO error"
 
 # --- the demo in a terminal, a real one under tmux --------------------------
 socket="$work/tmux.sock"
@@ -285,4 +295,5 @@ fi
 tm kill-server 2>/dev/null
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
+[ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }
 echo "every row passed"

@@ -181,7 +181,7 @@ TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_golden, testing::ValuesIn(cases),
-                         [](const auto& info) { return case_name(info.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
 class mkflag_run : public in_temp_folder<testing::Test> {};
 
