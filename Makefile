@@ -1,5 +1,6 @@
 # The two commands a user needs: `make run` and `make test`. Each installs
-# what it lacks from Debian's packages first.
+# what it lacks from Debian's packages first. `make install` and `make deb`
+# install the demo like any other program.
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -10,6 +11,8 @@ FUZZ_TARGETS = load-and-draw mkflag-convert export-args
 # CI sets ON: warnings fail its builds.
 FLAGWAVE_WERROR ?= OFF
 CONFIGURE = cmake -DFLAGWAVE_WERROR=$(FLAGWAVE_WERROR)
+# Where `make install` puts the programs; DESTDIR, if set, goes before it.
+PREFIX ?= /usr/local
 
 # What building and running the demo needs.
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libsdl2-image-dev
@@ -19,11 +22,16 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
+# `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.
+DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
+# The package's tests check it with lintian, the man pages with groff and
+# the menu entry with desktop-file-validate.
+TEST_PACKAGES += $(DEB_PACKAGES) lintian groff-base desktop-file-utils
 
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS = detect_leaks=1
 
-.PHONY: run test build deps-run deps-test clean sanitize-test fuzz fuzz-build
+.PHONY: run test build deps-run deps-test deps-deb clean sanitize-test fuzz fuzz-build install deb
 
 run: deps-run build
 	cd assets && "$(abspath $(BUILD))/bin/flagwave"
@@ -59,12 +67,22 @@ fuzz: fuzz-build
 		grep -E "DONE|average_exec_per_sec" "$(FUZZ_BUILD)/$$target.log"; \
 	done
 
+install: deps-run build
+	cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+# $(BUILD)/flagwave_<version>_<architecture>.deb, for /usr.
+deb: deps-deb build
+	cd "$(BUILD)" && cpack -G DEB
+
 build:
 	$(CONFIGURE) -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
 	cmake --build "$(BUILD)" -j $(JOBS)
 
 deps-run:
 	@.ci/install-packages $(RUN_PACKAGES)
+
+deps-deb:
+	@.ci/install-packages $(DEB_PACKAGES)
 
 deps-test:
 	@.ci/install-packages $(TEST_PACKAGES)

@@ -30,6 +30,9 @@ flagwave_full_path(man_dir "${flagwave_man_dir}")
 flagwave_full_path(doc_dir "${flagwave_doc_dir}")
 flagwave_full_path(applications_dir "${flagwave_applications_dir}")
 set(FLAGWAVE_VERSION "${flagwave_version}")
+# A folder of this install's own, so that two installs at once do not mix.
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(flagwave_work "${flagwave_work}/${destination}")
 
 foreach(page flagwave.6 flagwave-export.1 flagwave-mkflag.1)
   string(REGEX REPLACE ".*\\." "" section "${page}")

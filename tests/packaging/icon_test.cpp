@@ -1,0 +1,131 @@
+// The menu's icon: the flag cut from the black round it, centred in its
+// 4:3 shape, and shrunk without darkening its edges.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/make_icon/icon.h"
+#include "vga/back_buffer.h"
+
+namespace {
+
+// Even levels, so that a mean of two is a whole number.
+constexpr uint32_t red = 0xFFFE0000, grey = 0xFF808080;
+constexpr uint8_t red_index = 20, grey_index = 200;
+
+struct Icon : testing::Test {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(screen_bytes, 0);
+    uint32_t palette[256] = {};
+
+    Icon()
+    {
+        palette[red_index] = red;
+        palette[grey_index] = grey;
+    }
+    void fill(int left, int top, int width, int height, uint8_t index)
+    {
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                frame[size_t(y * screen_width + x)] = index;
+    }
+    std::vector<uint8_t> icon(int size)
+    {
+        std::vector<uint8_t> rgba(size_t(size * size * 4), 0x55);
+        make_icon(frame.data(), palette, size, rgba.data());
+        return rgba;
+    }
+};
+
+const uint8_t* pixel(const std::vector<uint8_t>& rgba, int size, int x, int y)
+{
+    return &rgba[size_t((y * size + x) * 4)];
+}
+
+// The columns (or rows) where any pixel is at least half opaque.
+int opaque_extent(const std::vector<uint8_t>& rgba, int size, bool across)
+{
+    int first = size, last = -1;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (pixel(rgba, size, x, y)[3] < 128)
+                continue;
+            int at = across ? x : y;
+            first = std::min(first, at);
+            last = std::max(last, at);
+        }
+    }
+    return last - first + 1;
+}
+
+TEST_F(Icon, AnEmptyFrameGivesATransparentIcon)
+{
+    for (uint8_t byte : icon(16))
+        EXPECT_EQ(byte, 0);
+}
+
+TEST_F(Icon, TheFlagFillsTheIconAcrossInItsShownShapeAndIsCentred)
+{
+    // 100 by 50 frame pixels show as 100 by 60: across is the longer side.
+    fill(13, 7, 100, 50, grey_index);
+    const int size = 64;
+    std::vector<uint8_t> rgba = icon(size);
+    EXPECT_EQ(opaque_extent(rgba, size, true), 60);
+    EXPECT_EQ(opaque_extent(rgba, size, false), 36);
+    for (int x = 0; x < size; ++x) {
+        for (int y = 0; y < size; ++y) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(pixel(rgba, size, x, y)[3], pixel(rgba, size, size - 1 - x, y)[3]);
+            EXPECT_EQ(pixel(rgba, size, x, y)[3], pixel(rgba, size, x, size - 1 - y)[3]);
+        }
+    }
+    EXPECT_EQ(pixel(rgba, size, 0, 0)[3], 0);
+    EXPECT_EQ(pixel(rgba, size, size / 2, size / 2)[3], 255);
+}
+
+TEST_F(Icon, ATallFlagFillsTheIconDown)
+{
+    fill(150, 20, 30, 100, red_index);
+    // Shown 30 by 120; in 30 of 32 icon pixels down, 7.5 across.
+    const int size = 32;
+    std::vector<uint8_t> rgba = icon(size);
+    EXPECT_EQ(opaque_extent(rgba, size, false), 30);
+    EXPECT_EQ(opaque_extent(rgba, size, true), 8);
+}
+
+TEST_F(Icon, EdgesFadeOutWithoutTakingOnTheBlack)
+{
+    fill(0, 0, 101, 51, red_index);
+    const int size = 37;
+    std::vector<uint8_t> rgba = icon(size);
+    int partial = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const uint8_t* p = pixel(rgba, size, x, y);
+            if (p[3] == 0)
+                continue;
+            partial += p[3] < 255;
+            EXPECT_EQ(p[0], 0xFE) << x << "," << y;
+            EXPECT_EQ(p[1], 0) << x << "," << y;
+            EXPECT_EQ(p[2], 0) << x << "," << y;
+        }
+    }
+    EXPECT_GT(partial, 0);
+}
+
+TEST_F(Icon, NeighbouringColoursAreAveragedByTheAreaEachCovers)
+{
+    // Two halves, each half the flag: the icon's middle column straddles them.
+    fill(100, 50, 40, 80, red_index);
+    fill(140, 50, 40, 80, grey_index);
+    const int size = 5;
+    std::vector<uint8_t> rgba = icon(size);
+    const uint8_t* middle = pixel(rgba, size, 2, 2);
+    EXPECT_EQ(middle[3], 255);
+    EXPECT_EQ(middle[0], (0xFE + 0x80) / 2);
+    EXPECT_EQ(middle[1], 0x40);
+    EXPECT_EQ(middle[2], 0x40);
+}
+
+}  // namespace
