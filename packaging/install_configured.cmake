@@ -8,6 +8,9 @@ function(flagwave_full_path out relative)
   else()
     set(full "${CMAKE_INSTALL_PREFIX}/${relative}")
   endif()
+  # A relative prefix is taken from where `cmake --install` was started,
+  # as the files are; the menu entry wants a full path.
+  get_filename_component(full "${full}" ABSOLUTE)
   cmake_path(SET full NORMALIZE "${full}")
   string(REGEX REPLACE "(.)/$" "\\1" full "${full}")
   set(${out} "${full}" PARENT_SCOPE)
@@ -46,3 +49,4 @@ file(INSTALL "${flagwave_work}/flagwave.desktop" DESTINATION "${applications_dir
 
 configure_file("${flagwave_sources}/packaging/changelog" "${flagwave_work}/changelog" COPYONLY)
 flagwave_install_gzipped("${flagwave_work}/changelog" "${doc_dir}")
+file(REMOVE_RECURSE "${flagwave_work}")

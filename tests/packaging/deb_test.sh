@@ -73,4 +73,4 @@ lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian" 2>"$
 }
 [ ! -s "$work/lintian" ] || { echo "lintian says:"; cat "$work/lintian"; }
 
-exec "$2/tests/packaging/check_installed.sh" "$work/root" /usr "$2" "$3" "$version" "$5"
+"$2/tests/packaging/check_installed.sh" "$work/root" /usr "$2" "$3" "$version" "$5"

@@ -14,4 +14,4 @@ DESTDIR=$work/root cmake --install "$bin/.." --prefix "$prefix" >"$work/log" 2>&
     echo "FAIL: cmake --install failed" >&2
     exit 1
 }
-exec "$2/tests/packaging/check_installed.sh" "$work/root" "$prefix" "$2" "$3" "$4" "$5"
+"$2/tests/packaging/check_installed.sh" "$work/root" "$prefix" "$2" "$3" "$4" "$5"
