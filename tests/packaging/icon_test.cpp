@@ -99,19 +99,18 @@ TEST_F(Icon, EdgesFadeOutWithoutTakingOnTheBlack)
     fill(0, 0, 101, 51, red_index);
     const int size = 37;
     std::vector<uint8_t> rgba = icon(size);
-    int partial = 0;
+    int partial = 0, off_colour = 0;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const uint8_t* p = pixel(rgba, size, x, y);
             if (p[3] == 0)
                 continue;
             partial += p[3] < 255;
-            EXPECT_EQ(p[0], 0xFE) << x << "," << y;
-            EXPECT_EQ(p[1], 0) << x << "," << y;
-            EXPECT_EQ(p[2], 0) << x << "," << y;
+            off_colour += p[0] != 0xFE || p[1] != 0 || p[2] != 0;
         }
     }
     EXPECT_GT(partial, 0);
+    EXPECT_EQ(off_colour, 0);
 }
 
 TEST_F(Icon, NeighbouringColoursAreAveragedByTheAreaEachCovers)
