@@ -1,6 +1,7 @@
 # Run by `cmake --install` after the install rules have set flagwave_*: the
 # files that name the folders they go to, made for this install's prefix.
 # Man pages and the changelog are compressed as Debian has them.
+cmake_policy(VERSION 3.20)
 
 function(flagwave_full_path out relative)
   if(IS_ABSOLUTE "${relative}")

@@ -18,7 +18,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps dpkg lintian objdump ldd; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool here" >&2; exit 77; }
 done
 
-cpack --config "$bin/../CPackConfig.cmake" -G DEB -B "$work/out" >"$work/log" 2>&1 || {
+# Under a strict umask, so that no mode comes from the packager's own.
+(umask 077 && cpack --config "$bin/../CPackConfig.cmake" -G DEB -B "$work/out" >"$work/log" 2>&1) || {
     cat "$work/log" >&2
     fail "cpack failed"
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # cmake --install into a temporary DESTDIR, for a prefix with a space in
-# it, then the installed programs and files checked from there.
+# it and under a strict umask, then the installed programs and files
+# checked from there.
 # Usage: install_test.sh BIN_DIR SOURCE_DIR HELPER_DIR VERSION WITH_DOS
 set -eu
 bin=$(cd "$1" && pwd)
@@ -9,6 +10,8 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 prefix="/opt/flagwave test"
 
+# A strict umask, so that no mode comes from the installer's own.
+umask 077
 DESTDIR=$work/root cmake --install "$bin/.." --prefix "$prefix" >"$work/log" 2>&1 || {
     cat "$work/log" >&2
     echo "FAIL: cmake --install failed" >&2
