@@ -35,9 +35,10 @@ done
 field Maintainer | grep -q '^[^<]* <[^@]*@[^>]*>$' || fail "Maintainer is \"$(field Maintainer)\""
 [ "$(field Description | wc -l)" -gt 3 ] || fail "no long description"
 
-# Every file root's, every folder 755.
+# Every file root's, every folder 755, every file 644 or, in usr/bin, 755.
 dpkg-deb -c "$deb" >"$work/contents"
-odd=$(awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x")' "$work/contents")
+odd=$(awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
+           ($1 !~ /^d/ && $1 != ($6 ~ /^\.\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--"))' "$work/contents")
 [ -z "$odd" ] || fail "owned or moded otherwise: $odd"
 
 # Depends names exactly the packages of the libraries the programs need.
