@@ -33,6 +33,10 @@ bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t coun
 
 extern uint16_t back_buffer_segment;  // DOS block holding the back buffer, 0 while none
 
+// Returns as the VGA's vertical retrace begins. A program that measures
+// speed alone links its own that returns at once.
+void wait_for_retrace();
+
 // Ctrl-C and Ctrl-Break end the demo as a key does, from start-up to exit:
 // DOS calls this vector when it sees one.
 constexpr uint8_t break_vector = 0x23;
