@@ -1,11 +1,11 @@
 #!/bin/bash
-# The DOS build's arithmetic, clip test, break handling and lack of memory,
-# in DOSBox with no window: FWDUMP.COM's frames equal the host's index for
-# index, for a whole flag and for a short file whose missing bytes count as
-# 0; FWCLIP.COM's plot_pair writes just the bytes the table below says;
-# FWBREAK.COM finds a raised break taken as the key and INT 23h given back
-# by the way out; FLAGWAVE.COM short of memory ends in text mode with its
-# message.
+# The DOS build's arithmetic, clip test, retrace wait, break handling and
+# lack of memory, in DOSBox with no window: FWDUMP.COM's frames equal the
+# host's index for index, for a whole flag and for a short file whose
+# missing bytes count as 0; FWCLIP.COM's plot_pair writes just the bytes
+# the table below says; FWWAIT.COM's copies come one a refresh; FWBREAK.COM
+# finds a raised break taken as the key and INT 23h given back by the way
+# out; FLAGWAVE.COM short of memory ends in text mode with its message.
 # Usage: dos_runtime.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -euo pipefail
 bin=$1
@@ -14,7 +14,7 @@ helpers=$3
 . "$source_dir/tests/e2e/dosbox.sh"
 
 for program in "$bin/FLAGWAVE.COM" "$helpers/FWDUMP.COM" "$helpers/FWBREAK.COM" \
-    "$helpers/FWCLIP.COM" "$helpers/FWTEXT.COM"; do
+    "$helpers/FWCLIP.COM" "$helpers/FWWAIT.COM" "$helpers/FWTEXT.COM"; do
     if [ ! -f "$program" ]; then
         echo "SKIP: $program was not built (no g++ for 16-bit code)"
         exit 77
@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 drive=$work/c
 mkdir -p "$drive/WHOLE" "$drive/SHORT"
 cp "$bin/FLAGWAVE.COM" "$helpers/FWDUMP.COM" "$helpers/FWBREAK.COM" "$helpers/FWCLIP.COM" \
-    "$helpers/FWTEXT.COM" "$drive/"
+    "$helpers/FWWAIT.COM" "$helpers/FWTEXT.COM" "$drive/"
 cp "$source_dir/assets/flag.bmp" "$drive/WHOLE/FLAG.BMP"
 # Ends part-way through row 50 of the pixels.
 head -c 11111 "$source_dir/assets/flag.bmp" >"$drive/SHORT/FLAG.BMP"
@@ -56,7 +56,7 @@ clip_cases=(
 batch=("@echo off"
     "cd \\WHOLE" "C:\\FWDUMP.COM > FRAMES.RAW"
     "cd \\SHORT" "C:\\FWDUMP.COM > FRAMES.RAW"
-    "cd \\" "C:\\FWBREAK.COM > BREAK.TXT"
+    "cd \\" "C:\\FWBREAK.COM > BREAK.TXT" "C:\\FWWAIT.COM > WAIT.TXT"
     "cd \\WHOLE")
 for entry in "${memory_cases[@]}"; do
     read -r taken name _ <<<"$entry"
@@ -103,6 +103,23 @@ for i in "${!clip_cases[@]}"; do
         status=1
     fi
 done
+# Mode 13h draws 449 lines of 800 dots at 25.175 MHz; the BIOS clock ticks
+# 1193182 / 65536 times a second. From a tick's edge, N copies that each
+# wait for a retrace's start take from N - 1 to N refreshes; copies a
+# refresh late would take twice that, and copies that never wait no time.
+# The waits alone likewise: one that returned within the retrace it was
+# called in would take half.
+wait_result=$(tr -d '\r' <"$drive/WAIT.TXT" 2>/dev/null || true)
+read -r presents present_ticks wait_ticks < <(awk '{ print $1, $4, $8 }' <<<"$wait_result")
+read -r least most < <(awk -v n="${presents:-0}" 'BEGIN {
+    refresh = 800 * 449 / 25175000; tick = 65536 / 1193182
+    printf "%d %d\n", int((n - 1) * refresh / tick), int(1.25 * n * refresh / tick) + 1 }')
+if ! [[ "${presents:-} ${present_ticks:-} ${wait_ticks:-}" =~ ^[1-9][0-9]*\ [0-9]+\ [0-9]+$ ]] ||
+    [ "$present_ticks" -lt "$least" ] || [ "$present_ticks" -gt "$most" ] ||
+    [ "$wait_ticks" -lt "$least" ] || [ "$wait_ticks" -gt "$most" ]; then
+    echo "FAIL: FWWAIT.COM: \"$wait_result\", not each from $least to $most ticks"
+    status=1
+fi
 break_result=$(tr -d '\r' <"$drive/BREAK.TXT" 2>/dev/null || true)
 if [ "$break_result" != "ok" ]; then
     echo "FAIL: break check: ${break_result:-no answer}"
