@@ -6,7 +6,8 @@
 # retrace, then only clears and copies, five seconds of each by the BIOS
 # clock. DOSBox runs with no window, so that the host's drawing of it costs
 # nothing. Takes about 15 seconds. The last line:
-#   <fps> fps at cycles=<CYCLES> (<thousands> thousand cycles a frame; clear and copy alone: <thousands>)
+#   <fps> fps at cycles=<CYCLES> (<thousands> thousand cycles a frame;
+#   clear and copy alone: <thousands>), on one line
 # Usage: [CYCLES=N] bench/dos_frame_rate.sh BIN_DIR [SOURCE_DIR]
 set -euo pipefail
 bin=$1
@@ -14,7 +15,10 @@ source_dir=${2:-$(dirname "$0")/..}
 cycles=${CYCLES:-30000}
 . "$source_dir/tests/e2e/dosbox.sh"
 
-[[ "$cycles" =~ ^[1-9][0-9]{0,6}$ ]] || { echo "CYCLES must be a whole number of cycles a millisecond, not \"$cycles\"" >&2; exit 2; }
+if ! [[ "$cycles" =~ ^[1-9][0-9]{0,6}$ ]]; then
+    echo "CYCLES must be a whole number of cycles a millisecond, not \"$cycles\"" >&2
+    exit 2
+fi
 speed=$bin/../bench/FWSPEED.COM
 [ -f "$speed" ] || { echo "FWSPEED.COM was not built" >&2; exit 1; }
 work=$(mktemp -d)
@@ -29,7 +33,8 @@ HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 result=$(tr -d '\r' <"$work/c/SPEED.TXT" 2>/dev/null || true)
 # "F frames in T ticks, C clears and copies in U ticks"
 read -r frames frame_ticks copies copy_ticks < <(awk '{ print $1, $4, $6, $11 }' <<<"$result")
-if ! [[ "$frames $frame_ticks $copies $copy_ticks" =~ ^[0-9]+\ [1-9][0-9]*\ [0-9]+\ [1-9][0-9]*$ ]]; then
+counts="$frames $frame_ticks $copies $copy_ticks"
+if ! [[ "$counts" =~ ^[0-9]+\ [1-9][0-9]*\ [0-9]+\ [1-9][0-9]*$ ]]; then
     echo "FWSPEED.COM gave no counts: ${result:-nothing}" >&2
     cat "$work/dosbox.log" >&2
     exit 1

@@ -21,7 +21,8 @@ static const char* command_line(uint8_t* length)
     return reinterpret_cast<const char*>(bytes + 1);
 }
 
-// A signed decimal number after any spaces; false where there is none.
+// A signed decimal number of at most 16 bits after any spaces; false where
+// there is none.
 static bool next_number(const char** text, const char* end, int32_t* value)
 {
     const char* at = *text;
@@ -32,8 +33,11 @@ static bool next_number(const char** text, const char* end, int32_t* value)
     if (at == end || *at < '0' || *at > '9')
         return false;
     int32_t number = 0;
-    while (at < end && *at >= '0' && *at <= '9' && number < 100000)
+    while (at < end && *at >= '0' && *at <= '9') {
         number = number * 10 + (*at++ - '0');
+        if (number > 65535)
+            return false;
+    }
     *value = negative ? -number : number;
     *text = at;
     return true;

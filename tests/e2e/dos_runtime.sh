@@ -134,5 +134,6 @@ for entry in "${memory_cases[@]}"; do
         status=1
     fi
 done
-[ "$status" -eq 0 ] && echo "PASS: frames equal the host's, pairs are clipped, a break is taken as the key, and want of memory is reported"
+[ "$status" -eq 0 ] && echo "PASS: frames equal the host's, pairs are clipped, copies wait for" \
+    "the retrace, a break is taken as the key, and want of memory is reported"
 exit "$status"

@@ -52,9 +52,11 @@ bool gather()
             for (int16_t c = 0; c < fixed_columns; ++c) {
                 int background = shade(false, row_waves[r], column_waves[c]);
                 int& wanted_here = wanted_shade(first + r, first + c);
-                if (background < 0 || background > 255 || (wanted_here >= 0 && wanted_here != background)) {
-                    fprintf(stderr, "flagwave-make-fixed-tables: phase %d, row %d, column %d: shade %d "
-                            "is not one byte that every phase with these angles shares\n",
+                bool shared = wanted_here < 0 || wanted_here == background;
+                if (background < 0 || background > 255 || !shared) {
+                    fprintf(stderr,
+                            "flagwave-make-fixed-tables: phase %d, row %d, column %d: shade %d is "
+                            "not one byte that every phase with these angles shares\n",
                             phase, r, c, background);
                     return false;
                 }

@@ -33,6 +33,7 @@ void draw_fixed_row(const uint8_t* pixels, const column_part* columns, int32_t r
                  : [pixels] "r"(pixels + fixed_columns), [columns] "r"(columns + fixed_columns),
                    [row_place] "r"(row_place), [row_shade] "rm"(row_shade),
                    [block] "m"(back_buffer_segment), [lift] "i"(foreground_lift),
-                   [shade] "i"(offsetof(column_part, shade)), [place] "i"(offsetof(column_part, place))
+                   [shade] "i"(offsetof(column_part, shade)),
+                   [place] "i"(offsetof(column_part, place))
                  : "eax", "edi", "cc", "memory");
 }
