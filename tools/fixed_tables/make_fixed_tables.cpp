@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     if (!gather() || !solve(&moved))
         return 1;
     if (long wrong = count_wrong_pixels(); wrong != 0) {
-        fprintf(stderr, "flagwave-make-fixed-tables: %ld pixels would be wrong; no tables written\n",
+        fprintf(stderr, "flagwave-make-fixed-tables: %ld pixels would be wrong, so no tables\n",
                 wrong);
         return 1;
     }
