@@ -52,10 +52,12 @@ export PATH
     echo "644 $prefix/share/man/man6/flagwave.6.gz"
 } | LC_ALL=C sort >"$work/expected"
 (cd "$root" && find . ! -type d -printf '%m /%P\n') | LC_ALL=C sort >"$work/found"
-diff "$work/expected" "$work/found" >&2 || fail "the installed files are not the expected ones (< expected, > found)"
+diff "$work/expected" "$work/found" >&2 ||
+    fail "the installed files are not the expected ones (< expected, > found)"
 odd_folders=$(cd "$root" && find . -type d ! -perm 755)
 [ -z "$odd_folders" ] || fail "folders not 755: $odd_folders"
-cmp "$source/assets/flag.bmp" "$root$share/flag.bmp" || fail "the installed flag is not the shipped one"
+cmp "$source/assets/flag.bmp" "$root$share/flag.bmp" ||
+    fail "the installed flag is not the shipped one"
 
 # The version, from the tools on the PATH.
 for tool in flagwave-export flagwave-mkflag; do
@@ -80,12 +82,14 @@ case "$said" in
     *) fail "flagwave-mkflag said: $said" ;;
 esac
 tail -c +1079 "$work/flag.bmp" | od -An -v -tu1 -w200 |
-    awk '{ for (i = 1; i <= 200; i++) if (($i != 0) != (i <= 100)) bad++ } END { exit bad || NR != 120 }' ||
+    awk '{ for (i = 1; i <= 200; i++) if (($i != 0) != (i <= 100)) bad++ }
+         END { exit bad || NR != 120 }' ||
     fail "the flag made is not the picture's bright half"
 
 # The demo, started in its share folder from the PATH, in a real terminal.
 tm new-session -d -x 120 -y 40 -s installed -c "$root$share" \
-    "env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_FPS FLAGWAVE_OUTPUT=terminal COLORTERM=truecolor \
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_FPS \
+     FLAGWAVE_OUTPUT=terminal COLORTERM=truecolor \
      PATH='$PATH' sh -c 'flagwave; echo \$? > \"$work/status\"'"
 tries=0
 until tm capture-pane -p -e -t installed 2>/dev/null |
@@ -113,7 +117,8 @@ for page in man6/flagwave.6 man1/flagwave-export.1 man1/flagwave-mkflag.1; do
     gzip -dc "$file" >"$work/page"
     warnings=$(groff -man -ww -z "$work/page" 2>&1) || fail "groff failed on $page: $warnings"
     [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
-    grep -q "^\.TH .* \"flagwave $version\"" "$work/page" || fail "$page does not name version $version"
+    grep -q "^\.TH .* \"flagwave $version\"" "$work/page" ||
+        fail "$page does not name version $version"
     grep -qF "$share" "$work/page" || fail "$page does not say the flag is in $share"
 done
 gzip -dc "$installed/share/doc/flagwave/changelog.gz" | head -1 | grep -q "^flagwave ($version) " ||
@@ -130,6 +135,7 @@ for size in 48 64 128 256; do
     icon=$installed/share/icons/hicolor/${size}x$size/apps/flagwave.png
     facts=$(convert "$icon" -format '%w %h %[channels] %[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' info:)
     [ "$facts" = "$size $size srgba 0 1" ] ||
-        fail "the ${size}x$size icon is \"$facts\", not a $size-pixel square, clear round an opaque middle"
+        fail "the ${size}x$size icon is \"$facts\":" \
+            "not a $size-pixel square, clear round an opaque middle"
 done
 echo "installed under $prefix: all well"

@@ -19,7 +19,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps dpkg lintian objdump ldd; do
 done
 
 # Under a strict umask, so that no mode comes from the packager's own.
-(umask 077 && cpack --config "$bin/../CPackConfig.cmake" -G DEB -B "$work/out" >"$work/log" 2>&1) || {
+(umask 077 && cpack --config "$bin/../CPackConfig.cmake" -G DEB -B "$work/out" \
+    >"$work/log" 2>&1) || {
     cat "$work/log" >&2
     fail "cpack failed"
 }
@@ -38,7 +39,8 @@ field Maintainer | grep -q '^[^<]* <[^@]*@[^>]*>$' || fail "Maintainer is \"$(fi
 # Every file root's, every folder 755, every file 644 or, in usr/bin, 755.
 dpkg-deb -c "$deb" >"$work/contents"
 odd=$(awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
-           ($1 !~ /^d/ && $1 != ($6 ~ /^\.\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--"))' "$work/contents")
+           ($1 !~ /^d/ && $1 != ($6 ~ /^\.\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--"))' \
+          "$work/contents")
 [ -z "$odd" ] || fail "owned or moded otherwise: $odd"
 
 # Depends names exactly the packages of the libraries the programs need.
@@ -66,10 +68,12 @@ done <"$work/needed" | sort -u >"$work/wanted"
 field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort -u >"$work/depends"
 diff "$work/wanted" "$work/depends" >&2 ||
     fail "Depends is not the packages of the needed libraries (< needed, > Depends)"
-field Depends | tr ',' '\n' | grep -qv '(>=' && fail "a dependency without a version: $(field Depends)"
+field Depends | tr ',' '\n' | grep -qv '(>=' &&
+    fail "a dependency without a version: $(field Depends)"
 
 # Its complaint about running as root is no finding.
-lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian" 2>"$work/lintian-log" || {
+lintian --fail-on error --display-level '>=warning' "$deb" \
+    >"$work/lintian" 2>"$work/lintian-log" || {
     cat "$work/lintian" "$work/lintian-log" >&2
     fail "lintian found errors"
 }
