@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "tools/common/flag_bmp.h"
 #include "tools/mkflag/mkflag_args.h"
@@ -35,6 +36,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int page_make_flag(int width, int height)
                 (long long)max_picture_side);
         return 1;
     }
+    // Emscripten starts with a umask of 0777, which would leave the new
+    // file unreadable: an ordinary one, as a shell has.
+    umask(022);
     const mkflag_options options;
     row_source rows = {width, height, nullptr, read_page_row};
     static flag_samples samples;

@@ -22,6 +22,8 @@
     let current = null;    // the run the page shows
     let placed = "";       // the canvas's place on the page, as its style was last set
 
+    const queued_events = 64;  // more than the program's key queue takes
+
     function compiled() {
         if (!program) {
             program = fetch("flagwave.wasm")
@@ -119,7 +121,17 @@
             fps_text() {
                 return new URLSearchParams(window.location.search).get("fps");
             },
+            next_event() {
+                return run.events.shift();
+            },
         };
+    }
+
+    // Key presses and clicks wait here for the program to look: it never
+    // is called into while it sleeps, as its sleeps can have one caller only.
+    function queue_event(run, event) {
+        if (run.events.length < queued_events)
+            run.events.push(event);
     }
 
     function finish(run, status) {
@@ -149,20 +161,20 @@
     // Starts the demo afresh, once the run on the page has ended.
     async function start() {
         const previous = current;
-        const run = {instance: null, shown: false, over: false, replaced: false};
+        const run = {instance: null, events: [], shown: false, over: false, replaced: false};
         run.done = new Promise(resolve => { run.finished = resolve; });
         current = run;
+        delete body.dataset.exitStatus;
+        body.dataset.state = "loading";
         if (previous) {
             previous.replaced = true;
-            if (previous.instance && !previous.over)
-                previous.instance._page_click();
+            if (!previous.over)
+                queue_event(previous, {click: true});
             await previous.done;
         }
         if (run.replaced)
             return finish(run, undefined);
 
-        delete body.dataset.exitStatus;
-        body.dataset.state = "loading";
         canvas.hidden = true;
         text.hidden = false;
         text.textContent = "";
@@ -200,24 +212,25 @@
             colorSpaceConversion: "none",
             imageOrientation: "from-image",
         });
+        const width = bitmap.width, height = bitmap.height;
         let pixels = null;
         return {
-            width: bitmap.width,
-            height: bitmap.height,
+            width: width,
+            height: height,
             // Read only once the program has found the size acceptable.
             row(y) {
                 if (!pixels) {
                     const surface = document.createElement("canvas");
-                    surface.width = bitmap.width;
-                    surface.height = bitmap.height;
+                    surface.width = width;
+                    surface.height = height;
                     const drawing = surface.getContext("2d", {willReadFrequently: true});
                     if (!drawing)
                         throw new Error("the browser has no room for its pixels");
                     drawing.drawImage(bitmap, 0, 0);
-                    pixels = drawing.getImageData(0, 0, bitmap.width, bitmap.height).data;
+                    pixels = drawing.getImageData(0, 0, width, height).data;
                     bitmap.close();
                 }
-                const bytes = bitmap.width * 4;
+                const bytes = width * 4;
                 return pixels.subarray(y * bytes, (y + 1) * bytes);
             },
         };
@@ -236,8 +249,9 @@
         try {
             const picture = await decode_picture(file);
             const maker = await instance({picture_row: picture.row}, line => lines.push(line));
-            const status = maker.ccall("page_make_flag", "number", ["number", "number"],
-                                       [picture.width, picture.height]);
+            // Writing the file syncs it, and syncing may sleep.
+            const status = await maker.ccall("page_make_flag", "number", ["number", "number"],
+                                             [picture.width, picture.height], {async: true});
             note.textContent = `${file.name}: ${lines.join("; ")}`;
             if (status !== 0)
                 return;
@@ -252,14 +266,17 @@
 
     window.addEventListener("keydown", event => {
         const run = current;
-        if (!run || event.defaultPrevented)
+        if (!run)
             return;
-        const keystroke = run.instance
-            ? run.instance.ccall("page_key_down", "number", ["string", "number"],
-                                 [event.key, event.keyCode])
-            : 1;
+        if (!run.over) {
+            queue_event(run, {key: event.key, code: event.keyCode});
+            return;
+        }
         // A key held down past the end repeats, and must not start it over.
-        if (run.over && !run.replaced && keystroke && !event.repeat)
+        if (run.replaced || event.repeat)
+            return;
+        if (!run.instance || run.instance.ccall("page_key_is_keystroke", "number", ["string"],
+                                                [event.key]))
             start();
     });
 
@@ -267,9 +284,9 @@
         const run = current;
         if (!run || event.button !== 0)
             return;
-        if (!run.over && run.instance)
-            run.instance._page_click();
-        else if (run.over && !run.replaced)
+        if (!run.over)
+            queue_event(run, {click: true});
+        else if (!run.replaced)
             start();
     });
 

@@ -83,12 +83,43 @@ static void show_page()
     page_show_frame(frame_rgba, place.x, place.y, place.w, place.h);
 }
 
-// Keystrokes and clicks come straight from the page's events.
-static void poll_page() {}
+// The page's events since the last look, one at a time: a key press, its
+// KeyboardEvent.key in key and its key code in code, or a click or a tap.
+enum page_event { page_event_none, page_event_key, page_event_click };
+EM_JS(int, page_next_event, (char* key, int size, int* code), {
+    const event = Module.page.next_event();
+    if (!event)
+        return 0;
+    if (event.click)
+        return 2;
+    stringToUTF8(event.key, key, size);
+    HEAP32[code >> 2] = event.code;
+    return 1;
+});
+
+static void poll_page()
+{
+    char key[64];  // longer than any key's name
+    int code;
+    for (;;) {
+        switch (page_next_event(key, sizeof key, &code)) {
+        case page_event_none:
+            return;
+        case page_event_key:
+            if (key_makes_keystroke(key))
+                push_key(uint16_t(code));
+            break;
+        case page_event_click:
+            push_key(click_keystroke);
+            break;
+        }
+    }
+}
 
 static void wait_page()
 {
     emscripten_sleep(key_wait_ms);
+    poll_page();
 }
 
 static void idle_page(int64_t until_ns)
@@ -108,19 +139,9 @@ const display_ops* open_display()
     return &page_display;
 }
 
-// The page's key presses: whether this one is a keystroke, which the
-// program's queue takes while its screen is open.
-extern "C" EMSCRIPTEN_KEEPALIVE int page_key_down(const char* key, int code)
+// Whether a key press is a keystroke, for the page once the program has
+// ended: such a key starts it again.
+extern "C" EMSCRIPTEN_KEEPALIVE int page_key_is_keystroke(const char* key)
 {
-    if (!key_makes_keystroke(key))
-        return 0;
-    if (display)
-        push_key(uint16_t(code));
-    return 1;
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void page_click()
-{
-    if (display)
-        push_key(click_keystroke);
+    return key_makes_keystroke(key);
 }
