@@ -6,7 +6,8 @@ put beside the page; keys that make no keystroke leave it running, a key or
 a click ends it with status 0 and a click starts it again; without flag.bmp
 it says why and fails with status 1; a picture given to it becomes the
 flag flagwave-mkflag makes of the same file, and waves.
-Usage: web_test.py BIN_DIR SOURCE_DIR HELPER_DIR [SITE_DIR]"""
+Usage: web_test.py BIN_DIR SOURCE_DIR HELPER_DIR, with the site in
+$FLAGWAVE_WEB_SITE or SOURCE_DIR/build-web/site."""
 
 import base64
 import http.server
@@ -395,7 +396,8 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     bin_dir, source_dir, keep_dir = (os.path.abspath(a) for a in argv[1:4])
-    site = os.path.abspath(argv[4]) if len(argv) > 4 else os.path.join(source_dir, "build-web", "site")
+    site = os.path.abspath(os.environ.get("FLAGWAVE_WEB_SITE")
+                           or os.path.join(source_dir, "build-web", "site"))
     if not all(os.path.isfile(os.path.join(site, f))
                for f in ("index.html", "flagwave.js", "flagwave.wasm", "flag.bmp")):
         print("SKIP: no web site in %s: `make web` builds it" % site)
