@@ -92,12 +92,14 @@
     function screen_of(run) {
         return {
             open_screen() {
+                run.open = true;
                 blank();
                 text.textContent = "";
                 text.hidden = true;
                 canvas.hidden = false;
             },
             close_screen() {
+                run.open = false;
                 blank();
                 canvas.hidden = true;
                 text.hidden = false;
@@ -129,8 +131,9 @@
 
     // Key presses and clicks wait here for the program to look: it never
     // is called into while it sleeps, as its sleeps can have one caller only.
+    // As with a window, only what comes while its screen is open counts.
     function queue_event(run, event) {
-        if (run.events.length < queued_events)
+        if (run.open && run.events.length < queued_events)
             run.events.push(event);
     }
 
@@ -161,7 +164,8 @@
     // Starts the demo afresh, once the run on the page has ended.
     async function start() {
         const previous = current;
-        const run = {instance: null, events: [], shown: false, over: false, replaced: false};
+        const run = {instance: null, events: [], open: false, shown: false, over: false,
+                     replaced: false};
         run.done = new Promise(resolve => { run.finished = resolve; });
         current = run;
         delete body.dataset.exitStatus;
@@ -188,7 +192,8 @@
             [run.instance, flag] = await Promise.all([instance(screen_of(run), print),
                                                       made_flag || fetch_flag()]);
         } catch (error) {
-            return ended(run, new Error(`cannot load the program: ${error.message || error}`));
+            const hint = window.location.protocol === "file:" ? " (serve its folder over HTTP)" : "";
+            return ended(run, new Error(`cannot load the program${hint}: ${error.message || error}`));
         }
         if (run.replaced)
             return finish(run, undefined);
