@@ -54,8 +54,7 @@ static bool build_table(phase_table& table, int16_t phase)
 
 void draw_wave_tables(int16_t phase)
 {
-    bool in_cycle = phase >= 0 && phase < phases_per_cycle * phase_step && phase % phase_step == 0;
-    if (!in_cycle || flag_width != default_flag_width || flag_height != default_flag_height) {
+    if (!phase_in_cycle(phase) || flag_width != default_flag_width || flag_height != default_flag_height) {
         draw_wave_rows(phase);
         return;
     }
