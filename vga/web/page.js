@@ -114,7 +114,7 @@
                 frame.data.set(pixels);
                 context.putImageData(frame, 0, 0);
                 place(x, y, w, h);
-                if (!run.shown) {
+                if (!run.shown && !run.replaced) {
                     run.shown = true;
                     performance.mark("flagwave-first-frame");
                     body.dataset.state = "running";
@@ -269,6 +269,17 @@
         start();
     }
 
+    // The program's own rule, from the instance that has ended; any key
+    // where there is none to ask.
+    function keystroke_after(run, key) {
+        try {
+            return !run.instance || run.instance.ccall("page_key_is_keystroke", "number", ["string"],
+                                                       [key]);
+        } catch (error) {
+            return true;
+        }
+    }
+
     window.addEventListener("keydown", event => {
         const run = current;
         if (!run)
@@ -280,8 +291,7 @@
         // A key held down past the end repeats, and must not start it over.
         if (run.replaced || event.repeat)
             return;
-        if (!run.instance || run.instance.ccall("page_key_is_keystroke", "number", ["string"],
-                                                [event.key]))
+        if (keystroke_after(run, event.key))
             start();
     });
 

@@ -2,7 +2,6 @@
 // canvas through its script, keystrokes and clicks from the page, and the
 // browser given its turn while the demo waits.
 #include <emscripten.h>
-#include <stdlib.h>
 
 #include <vector>
 
