@@ -37,6 +37,7 @@ class Browser:
                  "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-extensions",
                  "--force-color-profile=srgb", "--hide-scrollbars", "--mute-audio",
+                 "--disable-dev-shm-usage",
                  "--user-data-dir=" + self.profile]
         # Chromium refuses to run as root inside its own sandbox.
         if os.geteuid() == 0:

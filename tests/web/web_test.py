@@ -29,6 +29,7 @@ from pictures import read_png_rgb, write_flag, write_png  # noqa: E402
 SKIP = 77
 WIDE = (720, 450)  # the window, in device pixels: bars left and right
 TALL = (400, 640)  # bars above and below
+HIGH_DPI = (360, 300, 2)  # CSS pixels, two screen pixels to each
 MISSING = "/no such file/"
 
 # Test instrumentation: every 320x200 picture the page hands its canvas, as
@@ -118,7 +119,8 @@ def serve(site, flags):
 
 def view(page, size):
     page.call("Emulation.setDeviceMetricsOverride",
-              {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
+              {"width": size[0], "height": size[1], "deviceScaleFactor": size[2] if len(size) > 2 else 1,
+               "mobile": False})
 
 
 STATE = "(document.body ? document.body.dataset.state : 'navigating')"
@@ -175,12 +177,16 @@ def check_screenshot(page, frames, what, keep_dir):
     between two are left out), and black around it."""
     shot = page.screenshot()
     width, height, rgb = read_png_rgb(shot)
-    stage = page.evaluate("(() => { const r = document.getElementById('stage')"
-                          ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
-    # Whole screen pixels: the stage's own, from its corner.
-    expect(all(float(v).is_integer() for v in stage[:2]), "%s: the stage at %r" % (what, stage))
+    ratio, stage = page.evaluate("(() => { const r = document.getElementById('stage')"
+                                 ".getBoundingClientRect(); return [window.devicePixelRatio,"
+                                 " [r.left, r.top, r.width, r.height]]; })()")
+    # In whole CSS pixels, from the stage's corner, each so many screen pixels.
+    expect(all(float(v).is_integer() for v in stage[:2] + [ratio]),
+           "%s: the stage at %r, %r screen pixels a CSS pixel" % (what, stage, ratio))
+    ratio = int(ratio)
     stage = [int(v) for v in stage]
-    px, py, pw, ph = picture_place(stage)
+    px, py, pw, ph = (v * ratio for v in picture_place(stage))
+    stage = [v * ratio for v in stage]
     inside, outside = [], []
     for y in range(stage[1], stage[1] + stage[3]):
         row = (2 * (y - py) + 1) * 200
@@ -296,6 +302,9 @@ def run_checks(page, base, bin_dir, site, work, keep_dir):
     view(page, TALL)
     time.sleep(0.2)
     check_screenshot(page, shipped, "shipped flag tall", keep_dir)
+    view(page, HIGH_DPI)
+    time.sleep(0.2)
+    check_screenshot(page, shipped, "shipped flag high dpi", keep_dir)
     view(page, WIDE)
 
     # A stall, as a hidden tab has: the demo goes on where it was, without

@@ -74,8 +74,7 @@
     }
 
     function place(x, y, w, h) {
-        const ratio = window.devicePixelRatio || 1;
-        const style = `left:${x / ratio}px;top:${y / ratio}px;width:${w / ratio}px;height:${h / ratio}px`;
+        const style = `left:${x}px;top:${y}px;width:${w}px;height:${h}px`;
         if (style !== placed) {
             canvas.style.cssText = style;
             placed = style;
@@ -87,8 +86,10 @@
         context.fillRect(0, 0, 320, 200);
     }
 
-    // What the program asks of the page while run is on it; sizes are in
-    // device pixels, so that the picture's pixels land on the screen's.
+    // What the program asks of the page while run is on it. Sizes are in
+    // whole CSS pixels: the browser puts an element at a fraction of one
+    // where it will, while a whole one is whole screen pixels at the usual
+    // ratios of 1, 2 and 3.
     function screen_of(run) {
         return {
             open_screen() {
@@ -105,10 +106,10 @@
                 text.hidden = false;
             },
             width() {
-                return Math.floor(stage.getBoundingClientRect().width * (window.devicePixelRatio || 1));
+                return Math.floor(stage.getBoundingClientRect().width);
             },
             height() {
-                return Math.floor(stage.getBoundingClientRect().height * (window.devicePixelRatio || 1));
+                return Math.floor(stage.getBoundingClientRect().height);
             },
             show_frame(pixels, x, y, w, h) {
                 frame.data.set(pixels);
