@@ -22,6 +22,8 @@ import time
 import urllib.parse
 import zlib
 
+# The helpers beside this script, read without leaving compiled copies in the tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevtoolsError, find_chromium  # noqa: E402
 from pictures import read_png_rgb, write_flag, write_png  # noqa: E402
