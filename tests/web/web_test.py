@@ -392,14 +392,21 @@ def run_checks(page, base, bin_dir, site, work, keep_dir):
             log.pop(0)
         waving = Frames(bin_dir, flag, work, name)
         check_sequence(log, waving, "the %s picture" % name, True)
+    # Files that make no flag: the page says why and the flag waves on.
     not_a_picture = os.path.join(work, "notes.png")
     with open(not_a_picture, "w") as notes:
         notes.write("not a picture\n")
-    page.set_file("#picture", not_a_picture)
-    note = page.wait_for("document.getElementById('note').textContent.includes('cannot read') && "
-                         "document.getElementById('note').textContent")
-    expect(note, "a file that is no picture: the page says %r" % note)
-    expect(state(page) == "running", "a file that is no picture stopped the demo")
+    too_wide = os.path.join(work, "wide.png")
+    write_png(too_wide, 16385, 1, bytes(16385 * 3), False)
+    for path, why in ((not_a_picture, "cannot read notes.png"),
+                      (too_wide, "16385x1 pixels, more than 16384 on a side")):
+        page.evaluate("document.getElementById('note').textContent = ''")
+        page.set_file("#picture", path)
+        note = page.wait_for("document.getElementById('note').textContent.includes(%s) && "
+                             "document.getElementById('note').textContent" % json.dumps(why))
+        expect(note, "%s: the page says %r" % (
+            os.path.basename(path), page.evaluate("document.getElementById('note').textContent")))
+        expect(state(page) == "running", "%s stopped the demo" % os.path.basename(path))
 
 
 def main(argv):
