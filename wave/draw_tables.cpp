@@ -2,13 +2,11 @@
 
 #include "image/flag.h"
 #include "vga/back_buffer.h"
-#include "vga/palette.h"
 #include "wave/draw_rows.h"
 #include "wave/wave_math.h"
 
 constexpr int table_rows = default_flag_height;
 constexpr int table_columns = default_flag_width;
-constexpr uint8_t foreground_lift = grey_ramp - red_ramp;  // a foreground shade over its background one
 
 // Over the cycle each row's shift moves all its pixels alike, and so does
 // each column's, so a pixel's offset is its row's part plus its column's.

@@ -8,7 +8,7 @@
 
 #include "image/flag.h"
 #include "vga/back_buffer.h"
-#include "vga/palette.h"
+#include "wave/wave_math.h"
 #include "wave/wave.h"
 
 // A wave value depends on its angle alone, and every angle of the cycle is
@@ -19,8 +19,6 @@ constexpr int16_t fixed_columns = default_flag_width;
 constexpr int16_t last_first_step = (phases_per_cycle - 1) * steps_per_phase;
 constexpr int16_t row_part_count = last_first_step + fixed_rows;
 constexpr int16_t column_part_count = last_first_step + fixed_columns;
-// A foreground shade over its background one.
-constexpr uint8_t foreground_lift = grey_ramp - red_ramp;
 
 // Shades are 8.8 fixed point: the high byte of a row's shade plus a
 // column's, added in 16 bits, is the pixel's background shade. Rounding
