@@ -3,20 +3,23 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
+#include "tools/common/may_write.h"
+#include "tools/common/same_file.h"
 #include "tools/mkflag/convert.h"
 #include "tools/mkflag/mkflag_args.h"
 #include "tools/mkflag/preview.h"
+
+constexpr char tool[] = "flagwave-mkflag";
 
 static int failed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Says why, on the error stream, and gives the status for bad input.
 static int failed(const char* format, ...)
 {
-    fputs("flagwave-mkflag: ", stderr);
+    fprintf(stderr, "%s: ", tool);
     va_list args;
     va_start(args, format);
     vfprintf(stderr, format, args);
@@ -25,19 +28,49 @@ static int failed(const char* format, ...)
     return 1;
 }
 
-// Whether path may be written, so that a refusal comes before any work.
-// A folder that is missing or locked is found out by the write itself.
-static bool may_write(const char* path, bool force)
+// Whether the outputs may be written: never over the picture, nor one over
+// the other, whatever names or links lead there and whatever --force says.
+static bool outputs_allowed(const mkflag_options& options)
 {
-    struct stat info;
-    if (stat(path, &info) != 0)
-        return true;
-    if (S_ISDIR(info.st_mode)) {
-        failed("cannot write %s: %s", path, strerror(EISDIR));
+    const char* outputs[] = {options.output, options.preview};
+    for (const char* output : outputs) {
+        if (output && same_file(output, options.input)) {
+            failed("cannot write %s: it is the picture being read", output);
+            return false;
+        }
+    }
+    if (options.preview && same_file(options.preview, options.output)) {
+        failed("cannot write %s: it is %s too, and the preview and the flag cannot be the same file",
+               options.preview, options.output);
         return false;
     }
-    if (!force) {
-        failed("%s already exists: give --force to replace it", path);
+    return may_write(tool, options.output, options.force)
+        && (!options.preview || may_write(tool, options.preview, options.force));
+}
+
+// The flag and its preview, each written whole before either is put in
+// place, so that a failure leaves neither. False once it has said why.
+static bool write_outputs(const mkflag_options& options, const uint8_t* pixels)
+{
+    static uint8_t flag_file[flag_file_size];
+    encode_flag_bmp(pixels, flag_file);
+    char why[512];
+    atomic_file preview = {}, flag;
+    if (options.preview
+        && !write_preview(flag_file, options.preview, options.force, &preview, why, sizeof why)) {
+        failed("cannot write %s: %s; %s was not written either", options.preview, why,
+               options.output);
+        return false;
+    }
+    if (!write_atomic(&flag, options.output, flag_file, flag_file_size, options.force)
+        || !commit_atomic(&flag)) {
+        say_cannot_write(tool, options.output, errno);
+        abandon_atomic(&preview);
+        return false;
+    }
+    if (options.preview && !commit_atomic(&preview)) {
+        failed("cannot write %s: %s; %s is written", options.preview, strerror(errno),
+               options.output);
         return false;
     }
     return true;
@@ -72,26 +105,15 @@ int main(int argc, char** argv)
     case parse_ok:
         break;
     }
-    if (!may_write(options.output, options.force)
-        || (options.preview && !may_write(options.preview, options.force)))
+    if (!outputs_allowed(options))
         return 1;
 
     static uint8_t pixels[flag_pixels];
     two_tone_result result;
     if (!convert_picture(&options, pixels, &result, why, sizeof why))
         return failed("%s", why);
-    if (!write_flag_bmp(options.output, pixels, options.force)) {
-        if (errno == EEXIST)
-            return failed("%s already exists: give --force to replace it", options.output);
-        return failed("cannot write %s: %s", options.output, strerror(errno));
-    }
-    // Drawn from the file just written, so it shows what the demo will.
-    if (options.preview
-        && !write_preview(options.output, options.preview, options.force, why, sizeof why)) {
-        unlink(options.output);
-        return failed("cannot write %s: %s; %s was not kept either", options.preview, why,
-                      options.output);
-    }
+    if (!write_outputs(options, pixels))
+        return 1;
     report(&options, &result);
     return 0;
 }
