@@ -210,24 +210,6 @@ void make_link(const std::string& folder, const char* target, const char* name)
     ASSERT_EQ(symlink(target, (folder + "/" + name).c_str()), 0);
 }
 
-std::string link_target(const std::string& path)
-{
-    char target[4096];
-    ssize_t length = readlink(path.c_str(), target, sizeof target);
-    return length < 0 ? "(not a link)" : std::string(target, size_t(length));
-}
-
-bool devices_can_be_made()
-{
-    static int can = -1;
-    if (can < 0) {
-        std::string folder = temporary_folder();
-        can = make_full_device(folder + "/full");
-        remove_folder(folder);
-    }
-    return can;
-}
-
 struct export_error_case {
     const char* what;
     std::function<void(const std::string& folder)> set_up;  // beside flag.bmp, the flag
@@ -287,7 +269,7 @@ const export_error_case export_error_cases[] = {
          ASSERT_EQ(lstat((f + "/full").c_str(), &info), 0);
          EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
      },
-     devices_can_be_made},
+     full_devices_can_be_made},
     {"a bad command line gives the usage", nullptr, {"--scale", "0", "--gif", "out.gif"}, 2,
      "flagwave-export: --scale takes 1 to 8, not \"0\"\nusage: flagwave-export", {"flag.bmp"}},
 };
@@ -343,20 +325,8 @@ const export_output_case export_output_cases[] = {
          EXPECT_EQ(names_in(f + "/real"), std::vector<std::string>{"wave.gif"});
      }},
     {"a file replaced keeps its permissions, and its owner where that may be kept",
-     [](const std::string& f) {
-         write_file(f + "/wave.gif", "an older animation");
-         ASSERT_EQ(chmod((f + "/wave.gif").c_str(), 0604), 0);
-         if (geteuid() == 0) {
-             ASSERT_EQ(chown((f + "/wave.gif").c_str(), 65534, 65534), 0);
-         }
-     },
-     "wave.gif", "wave.gif",
-     [](const std::string& f) {
-         struct stat info;
-         ASSERT_EQ(stat((f + "/wave.gif").c_str(), &info), 0);
-         EXPECT_EQ(info.st_mode & 07777, 0604u);
-         EXPECT_EQ(info.st_uid, geteuid() == 0 ? 65534u : geteuid());
-     }},
+     [](const std::string& f) { write_file_to_replace(f + "/wave.gif"); }, "wave.gif", "wave.gif",
+     [](const std::string& f) { expect_kept(f + "/wave.gif"); }},
     {"a FIFO is written into, and stays a FIFO", nullptr, nullptr, nullptr,
      [](const std::string& f) {
          struct stat info;

@@ -1,5 +1,7 @@
 #include "tests/fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <ctype.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -262,4 +264,39 @@ bool make_full_device(const std::string& path)
     }
     close(fd);
     return true;
+}
+
+bool full_devices_can_be_made()
+{
+    static int can = -1;
+    if (can < 0) {
+        std::string folder = temporary_folder();
+        can = make_full_device(folder + "/full");
+        remove_folder(folder);
+    }
+    return can;
+}
+
+std::string link_target(const std::string& path)
+{
+    char target[4096];
+    ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return length < 0 ? "(not a link)" : std::string(target, size_t(length));
+}
+
+constexpr uid_t nobody = 65534;
+
+void write_file_to_replace(const std::string& path)
+{
+    write_file(path, "an older file");
+    if (chmod(path.c_str(), 0604) != 0 || (geteuid() == 0 && chown(path.c_str(), nobody, nobody) != 0))
+        throw std::runtime_error("cannot set the mode and owner of " + path);
+}
+
+void expect_kept(const std::string& path)
+{
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 07777, 0604u) << path;
+    EXPECT_EQ(info.st_uid, geteuid() == 0 ? nobody : geteuid()) << path;
 }

@@ -73,3 +73,14 @@ std::string close_stand_in(stand_in* device, size_t expected);
 // space left on device", made at path; false where this user may not make
 // devices or the folder's file system will not open them.
 bool make_full_device(const std::string& path);
+// Whether make_full_device works here.
+bool full_devices_can_be_made();
+
+// Where the link at path leads, or "(not a link)".
+std::string link_target(const std::string& path);
+
+// An older file for a program to replace: mode 0604 and, where this user
+// may give it away, owned by nobody (65534); expect_kept checks that the
+// file now at path still has both.
+void write_file_to_replace(const std::string& path);
+void expect_kept(const std::string& path);

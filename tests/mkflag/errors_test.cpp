@@ -88,10 +88,7 @@ static void make_link(const std::string& target, const std::string& at)
 static std::function<void(const std::string&)> still_a_link(const char* name, const char* target)
 {
     return [name, target](const std::string& folder) {
-        char got[4096];
-        ssize_t length = readlink((folder + "/" + name).c_str(), got, sizeof got);
-        ASSERT_GT(length, 0) << name << " is no longer a link";
-        EXPECT_EQ(std::string(got, size_t(length)), target);
+        EXPECT_EQ(link_target(folder + "/" + name), target);
     };
 }
 
@@ -100,17 +97,6 @@ static void still_a_device(const std::string& folder)
     struct stat info;
     ASSERT_EQ(lstat((folder + "/full").c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
-}
-
-static bool devices_can_be_made()
-{
-    static int can = -1;
-    if (can < 0) {
-        std::string folder = temporary_folder();
-        can = make_full_device(folder + "/full");
-        remove_folder(folder);
-    }
-    return can;
 }
 
 // A plain picture at the size limit: sound, but larger than the memory a
@@ -242,7 +228,7 @@ static const error_case cases[] = {
      "flagwave-mkflag: cannot write nowhere/flag.bmp: No such file or directory\n", {"in.png"}},
     {"a device that is full", [](const std::string& f) { with_picture(f); make_full_device(f + "/full"); },
      {"in.png", "-o", "full"}, 1, "flagwave-mkflag: cannot write full: No space left on device\n",
-     {"full", "in.png"}, still_a_device, devices_can_be_made},
+     {"full", "in.png"}, still_a_device, full_devices_can_be_made},
     {"a preview in a missing folder: the flag is not written either", with_picture,
      {"in.png", "--preview", "nowhere/p.png"}, 1,
      "flagwave-mkflag: cannot write nowhere/p.png: No such file or directory; flag.bmp was not"

@@ -312,13 +312,6 @@ static void make_link(const std::string& folder, const char* target, const char*
     ASSERT_EQ(symlink(target, (folder + "/" + name).c_str()), 0);
 }
 
-static std::string link_target(const std::string& path)
-{
-    char target[4096];
-    ssize_t length = readlink(path.c_str(), target, sizeof target);
-    return length < 0 ? "(not a link)" : std::string(target, size_t(length));
-}
-
 static const output_case output_cases[] = {
     {"a link is followed, and stays a link, with nothing left beside its file",
      [](const std::string& f) {
@@ -346,20 +339,8 @@ static const output_case output_cases[] = {
      {"-o", "out/flag.bmp"}, "real/flag.bmp",
      [](const std::string& f) { EXPECT_EQ(names_in(f + "/out"), std::vector<std::string>{"flag.bmp"}); }},
     {"a file replaced keeps its permissions, and its owner where that may be kept",
-     [](const std::string& f) {
-         write_file(f + "/flag.bmp", "an older flag");
-         ASSERT_EQ(chmod((f + "/flag.bmp").c_str(), 0604), 0);
-         if (geteuid() == 0) {
-             ASSERT_EQ(chown((f + "/flag.bmp").c_str(), 65534, 65534), 0);
-         }
-     },
-     {"--force"}, "flag.bmp",
-     [](const std::string& f) {
-         struct stat info;
-         ASSERT_EQ(stat((f + "/flag.bmp").c_str(), &info), 0);
-         EXPECT_EQ(info.st_mode & 07777, 0604u);
-         EXPECT_EQ(info.st_uid, geteuid() == 0 ? 65534u : geteuid());
-     }},
+     [](const std::string& f) { write_file_to_replace(f + "/flag.bmp"); }, {"--force"}, "flag.bmp",
+     [](const std::string& f) { expect_kept(f + "/flag.bmp"); }},
     {"a FIFO is written into, and stays a FIFO", nullptr, {}, nullptr,
      [](const std::string& f) {
          struct stat info;

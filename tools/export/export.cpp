@@ -82,16 +82,10 @@ int main(int argc, char** argv)
 {
     export_options options;
     char why[512];
-    switch (parse_export_args(argc, argv, &options, why, sizeof why)) {
-    case parse_help:
-        fputs(export_usage, stdout);
-        return 0;
-    case parse_bad:
-        fprintf(stderr, "flagwave-export: %s\n%s", why, export_usage);
-        return 2;
-    case parse_ok:
-        break;
-    }
+    parse_result parsed = parse_export_args(argc, argv, &options, why, sizeof why);
+    int status = ending_status(parsed, "flagwave-export", why, export_usage);
+    if (status != go_on)
+        return status;
 
     // A flag that cannot be read ends the tool here, before anything is made.
     start_frames(options.flag);

@@ -32,16 +32,10 @@ int main(int argc, char** argv)
 {
     make_flag_options options;
     char why[512];
-    switch (parse_make_flag_args(argc, argv, &options, why, sizeof why)) {
-    case parse_help:
-        fputs(make_flag_usage, stdout);
-        return 0;
-    case parse_bad:
-        fprintf(stderr, "%s: %s\n%s", tool, why, make_flag_usage);
-        return 2;
-    case parse_ok:
-        break;
-    }
+    parse_result parsed = parse_make_flag_args(argc, argv, &options, why, sizeof why);
+    int status = ending_status(parsed, tool, why, make_flag_usage);
+    if (status != go_on)
+        return status;
     if (!may_write(tool, options.output, options.force))
         return 1;
 

@@ -95,16 +95,10 @@ int main(int argc, char** argv)
 {
     mkflag_options options;
     char why[512];
-    switch (parse_mkflag_args(argc, argv, &options, why, sizeof why)) {
-    case parse_help:
-        fputs(mkflag_usage, stdout);
-        return 0;
-    case parse_bad:
-        fprintf(stderr, "flagwave-mkflag: %s\n%s", why, mkflag_usage);
-        return 2;
-    case parse_ok:
-        break;
-    }
+    parse_result parsed = parse_mkflag_args(argc, argv, &options, why, sizeof why);
+    int status = ending_status(parsed, tool, why, mkflag_usage);
+    if (status != go_on)
+        return status;
     if (!outputs_allowed(options))
         return 1;
 
