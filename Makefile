@@ -7,6 +7,9 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = load-and-draw mkflag-convert export-args
+# CI sets ON: warnings fail its builds.
+FLAGWAVE_WERROR ?= OFF
+CONFIGURE = cmake -DFLAGWAVE_WERROR=$(FLAGWAVE_WERROR)
 
 # What building and running the demo needs.
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
@@ -32,12 +35,12 @@ test: deps-test build
 
 # The unit tests again, built with AddressSanitizer and UBSan: any report fails.
 sanitize-test:
-	cmake -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGWAVE_SANITIZE=ON
+	$(CONFIGURE) -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGWAVE_SANITIZE=ON
 	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
 	cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) -L unit
 
 fuzz-build: deps-test
-	cmake -S . -B "$(FUZZ_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	$(CONFIGURE) -S . -B "$(FUZZ_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DFLAGWAVE_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build "$(FUZZ_BUILD)" -j $(JOBS) --target fuzz-seeds $(addprefix fuzz-,$(FUZZ_TARGETS))
 
@@ -57,7 +60,7 @@ fuzz: fuzz-build
 	done
 
 build:
-	cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE) -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
 	cmake --build "$(BUILD)" -j $(JOBS)
 
 deps-run:

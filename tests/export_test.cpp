@@ -296,7 +296,7 @@ TEST_P(export_errors, fail_clearly_and_leave_the_folder_as_it_was)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, export_errors, testing::ValuesIn(export_error_cases),
-                         [](const auto& row) { return case_name(row.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
 struct export_output_case {
     const char* what;
@@ -360,6 +360,6 @@ TEST_P(export_outputs, write_the_gif_where_the_name_leads_without_replacing_what
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, export_outputs, testing::ValuesIn(export_output_cases),
-                         [](const auto& row) { return case_name(row.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
 }  // namespace

@@ -12,8 +12,11 @@ work=$(mktemp -d)
 chmod 755 "$work"
 trap 'stop_xvfb; tmux -S "$work/tmux.sock" kill-server 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
+skipped=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# A row this machine cannot run: the test as a whole then reports a skip.
+skip() { echo "SKIP: $*"; skipped=$((skipped + 1)); }
 
 # Runs a command as a user who is not root, where permissions mean something.
 as_user() {
@@ -95,15 +98,13 @@ fi
 mkdir -p "$work/full"
 if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
     for tool in export mkflag make-flag; do
-        if [ $tool = export ]; then
-            command=("$bin/flagwave-export" --flag "$work/good.bmp" --gif "$work/full/wave.gif" --scale 4)
-        elif [ $tool = mkflag ]; then
-            head -c 40000 /dev/zero >"$work/full/filler"
-            command=("$bin/flagwave-mkflag" "$work/good.bmp" -o "$work/full/flag.bmp")
-        else
-            head -c 40000 /dev/zero >"$work/full/filler"
-            command=("$bin/flagwave-make-flag" "$work/full/flag.bmp")
-        fi
+        case $tool in
+            export) command=("$bin/flagwave-export" --flag "$work/good.bmp" --gif "$work/full/wave.gif" --scale 4) ;;
+            mkflag) command=("$bin/flagwave-mkflag" "$work/good.bmp" -o "$work/full/flag.bmp") ;;
+            make-flag) command=("$bin/flagwave-make-flag" "$work/full/flag.bmp") ;;
+        esac
+        # A flag is small: the filler leaves room for all but its last bytes.
+        [ $tool = export ] || head -c 40000 /dev/zero >"$work/full/filler"
         if "${command[@]}" >"$work/full.log" 2>&1; then
             fail "$tool disk-full: succeeded"
         elif ! grep -qF "No space left on device" "$work/full.log"; then
@@ -116,7 +117,7 @@ if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
         rm -f "$work/full/filler"
     done
 else
-    echo "skip: disk-full rows: cannot mount a small tmpfs here ($(id -un))"
+    skip "disk-full rows: cannot mount a small tmpfs here ($(id -un))"
 fi
 
 # --- an interrupted write leaves no partial file ---------------------------
@@ -138,24 +139,30 @@ whole_file() {
 interrupt_row() {
     local name=$1 signal=$2 expect=$3 pattern=$4 outputs=$5
     shift 5
-    local dir="$work/interrupt-$name"
-    mkdir -p "$dir/tmp"
-    (cd "$dir" && TMPDIR="$dir/tmp" exec "$@") >/dev/null 2>&1 &
-    local pid=$! seen=""
-    for _ in $(seq 2000); do
-        if [ -n "$(find "$dir" -name "$pattern" -print -quit)" ]; then
-            seen=yes
-            [ "$expect" = goes-on ] || break
-        fi
-        kill -0 "$pid" 2>/dev/null || break
-        [ "$expect" = ends ] || kill -"$signal" "$pid" 2>/dev/null
-        sleep 0.002
+    local dir="$work/interrupt-$name" seen="" got file attempt
+    # A run that ends before its temporary file is seen proves nothing: try
+    # again, and skip the row only when every try loses that race.
+    for attempt in 1 2 3; do
+        rm -rf "$dir"
+        mkdir -p "$dir/tmp"
+        (cd "$dir" && TMPDIR="$dir/tmp" exec "$@") >/dev/null 2>&1 &
+        local pid=$!
+        for _ in $(seq 2000); do
+            if [ -n "$(find "$dir" -name "$pattern" -print -quit)" ]; then
+                seen=yes
+                [ "$expect" = goes-on ] || break
+            fi
+            kill -0 "$pid" 2>/dev/null || break
+            [ "$expect" = ends ] || kill -"$signal" "$pid" 2>/dev/null
+            sleep 0.002
+        done
+        kill -"$signal" "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        got=$?
+        if [ -n "$seen" ] || [ "$expect" = goes-on ]; then break; fi
     done
-    kill -"$signal" "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    local got=$? file
     if [ -z "$seen" ] && [ "$expect" = ends ]; then
-        echo "skip: interrupt $name: finished before its temporary file was seen"
+        skip "interrupt $name: finished before its temporary file was seen, $attempt times"
         return
     fi
     if [ "$expect" = ends ]; then
@@ -209,14 +216,15 @@ window_row() {
     eval "$action"
     wait_for_exit "$pid" 10
     [ "$status" = "$expect" ] || { fail "window $name: status $status, not $expect"; return; }
-    [ -z "$message" ] || grep -qF "$message" "$dir.err" \
+    [ -z "$message" ] || grep -qE "$message" "$dir.err" \
         || { fail "window $name: said $(cat "$dir.err")"; return; }
     pass "window $name"
 }
 
 window_row closed-by-the-window-manager '"$helpers/flagwave-close-window" "$id"' 0
 window_row sigterm 'kill -TERM "$pid"' 0
-window_row x-server-killed 'stop_xvfb' 1 "X connection"
+# Xlib words it one way or the other, depending on where it notices.
+window_row x-server-killed 'stop_xvfb' 1 "X connection|XIO: +fatal IO error"
 
 # --- the demo in a terminal, a real one under tmux --------------------------
 socket="$work/tmux.sock"
@@ -298,4 +306,5 @@ fi
 tm kill-server 2>/dev/null
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
+[ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }
 echo "every row passed"

@@ -270,7 +270,7 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_errors, testing::ValuesIn(cases),
-                         [](const auto& row) { return case_name(row.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
 TEST(mkflag_help, prints_the_usage_and_its_size_limits_and_succeeds)
 {

@@ -64,7 +64,7 @@ TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),
-                         [](const auto& row) { return case_name(row.param.name); });
+                         [](const auto& param_info) { return case_name(param_info.param.name); });
 
 struct orientation_case {
     int orientation;
@@ -116,5 +116,5 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_orientation, testing::ValuesIn(orientation_cases),
-                         [](const auto& row) { return "orientation_" + std::to_string(row.param.orientation); });
+                         [](const auto& param_info) { return "orientation_" + std::to_string(param_info.param.orientation); });
 

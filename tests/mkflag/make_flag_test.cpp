@@ -103,4 +103,4 @@ TEST_P(make_flag_run, makes_the_shipped_flag_and_replaces_a_file_only_when_force
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, make_flag_run, testing::ValuesIn(run_cases),
-                         [](const auto& row) { return case_name(row.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });

@@ -199,7 +199,7 @@ TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_golden, testing::ValuesIn(cases),
-                         [](const auto& row) { return case_name(row.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
 class mkflag_run : public in_temporary_folder<testing::Test> {};
 
@@ -380,4 +380,4 @@ TEST_P(mkflag_outputs, writes_the_flag_where_the_name_leads_without_replacing_wh
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_outputs, testing::ValuesIn(output_cases),
-                         [](const auto& row) { return case_name(row.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });

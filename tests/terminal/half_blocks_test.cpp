@@ -97,8 +97,8 @@ TEST_P(encode_frame_test, sends_exactly_these_bytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, encode_frame_test, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<encode_case>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<encode_case>& param_info) {
+                             return param_info.param.name;
                          });
 
 }  // namespace
