@@ -297,7 +297,8 @@ struct output_case {
     const char* what;
     std::function<void(const std::string& folder)> set_up;
     std::vector<std::string> options;  // after the picture
-    const char* written;  // where the flag's bytes must land; null for the device
+    const char* written;  // where the flag's bytes must land; null for the device or, with
+                          // none, the output stream
     std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
     stand_in* (*device)(const std::string& folder) = nullptr;  // written to with -o
 };
@@ -350,6 +351,8 @@ static const output_case output_cases[] = {
      [](const std::string& f) { return fifo_stand_in(f + "/pipe"); }},
     {"a terminal is written into", nullptr, {}, nullptr, nullptr,
      [](const std::string&) { return terminal_stand_in(); }},
+    {"the output stream gets the flag alone, and the report goes to the error stream", nullptr,
+     {"-o", "/dev/stdout", "--force"}, nullptr},
 };
 
 static void PrintTo(const output_case& c, std::ostream* out)
@@ -372,7 +375,9 @@ TEST_P(mkflag_outputs, writes_the_flag_where_the_name_leads_without_replacing_wh
         arguments.insert(arguments.end(), {"-o", stand_in_path(device)});
     run_result run = run_program(MKFLAG_PATH, arguments, folder);
     std::string shipped = read_file(SOURCE_DIR "/assets/flag.bmp");
-    std::string got = device ? close_stand_in(device, shipped.size()) : read_file(folder + "/" + c.written);
+    std::string got = device      ? close_stand_in(device, shipped.size())
+                    : c.written ? read_file(folder + "/" + c.written)
+                                : run.out;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(got == shipped) << got.size() << " bytes, not the flag's " << shipped.size();
     if (c.still)
