@@ -76,12 +76,16 @@ static bool write_outputs(const mkflag_options& options, const uint8_t* pixels)
     return true;
 }
 
+// Said on the output stream, unless the flag or the preview went there.
 static void report(const mkflag_options* options, const two_tone_result* result)
 {
-    printf("wrote %s%s%s: threshold %d%s%s, %.1f%% foreground\n", options->output,
-           options->preview ? " and " : "", options->preview ? options->preview : "",
-           result->threshold, options->threshold == automatic_threshold ? " (Otsu)" : "",
-           options->invert ? ", inverted" : "", 100.0 * result->foreground / flag_pixels);
+    bool output_taken = same_file(options->output, "/dev/stdout")
+                     || (options->preview && same_file(options->preview, "/dev/stdout"));
+    fprintf(output_taken ? stderr : stdout, "wrote %s%s%s: threshold %d%s%s, %.1f%% foreground\n",
+            options->output, options->preview ? " and " : "",
+            options->preview ? options->preview : "", result->threshold,
+            options->threshold == automatic_threshold ? " (Otsu)" : "",
+            options->invert ? ", inverted" : "", 100.0 * result->foreground / flag_pixels);
     if (result->foreground == 0 || result->foreground == flag_pixels)
         fprintf(stderr,
                 "flagwave-mkflag: warning: the flag is all %s, so it will wave as plain %s;"
