@@ -17,7 +17,7 @@ CONFIGURE = cmake -DFLAGWAVE_WERROR=$(FLAGWAVE_WERROR)
 PREFIX ?= /usr/local
 
 # What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libsdl2-image-dev
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
 #include "tools/mkflag/mkflag_args.h"
 #include "tools/mkflag/picture_probe.h"
@@ -31,9 +32,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int page_make_flag(int width, int height)
         fputs("the picture has no pixels\n", stderr);
         return 1;
     }
-    if (width > max_picture_side || height > max_picture_side) {
-        fprintf(stderr, "the picture is %dx%d pixels, more than %lld on a side\n", width, height,
-                (long long)max_picture_side);
+    if (width > max_picture_side || height > max_picture_side
+        || int64_t(width) * height > max_picture_pixels) {
+        fprintf(stderr, "the picture is %dx%d pixels, more than %lld on a side or %lld in all\n",
+                width, height, (long long)max_picture_side, (long long)max_picture_pixels);
         return 1;
     }
     // Emscripten starts with a umask of 0777, which would leave the new
@@ -45,7 +47,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int page_make_flag(int width, int height)
     resample_picture(&rows, 1, options.fit, &samples);
     static uint8_t pixels[flag_pixels];
     two_tone_result result = make_two_tone(&samples, options.threshold, options.invert, pixels);
-    if (!write_flag_bmp(options.output, pixels, true)) {
+    static uint8_t file[flag_file_size];
+    encode_flag_bmp(pixels, file);
+    atomic_file out;
+    if (!write_atomic(&out, options.output, file, sizeof file, true) || !commit_atomic(&out)) {
         fprintf(stderr, "cannot write %s: %s\n", options.output, strerror(errno));
         return 1;
     }
