@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     stop_frames();
 
     atomic_file out;
-    if (!open_atomic(&out, argv[3])) {
+    if (!open_atomic(&out, argv[3], true)) {
         fprintf(stderr, "flagwave-make-icon: cannot write %s: %s\n", argv[3], strerror(errno));
         return 1;
     }
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         abandon_atomic(&out);
         return 1;
     }
-    if (!commit_atomic(&out, true)) {
+    if (!finish_atomic(&out) || !commit_atomic(&out)) {
         fprintf(stderr, "flagwave-make-icon: cannot write %s: %s\n", argv[3], strerror(errno));
         return 1;
     }
