@@ -74,26 +74,38 @@ static void drop_after_unit()
     piece.size = end;
 }
 
+// A stop and the continue that follows it, which throw away what the
+// terminal has not taken, must not come between a look at what is left to
+// send and what is then done with it.
+static void hold_job_control(sigset_t* before)
+{
+    sigset_t job_control;
+    sigemptyset(&job_control);
+    sigaddset(&job_control, SIGTSTP);
+    sigaddset(&job_control, SIGCONT);
+    sigprocmask(SIG_BLOCK, &job_control, before);
+}
+
+// After a stop nothing made before it is sent: the screen it was for has
+// gone, and the codes that took the terminal back went whole. The next
+// frame draws afresh, for the continue lost the picture too.
+static bool drop_what_a_stop_threw_away()
+{
+    if (!output_thrown_away)
+        return false;
+    output_thrown_away = 0;
+    piece.size = piece_sent = 0;
+    taking_sent = take_codes_size;
+    return true;
+}
+
 // Writes what the terminal takes now of bytes from *sent on; false when it
 // takes no more for the moment.
 static bool send(const char* bytes, size_t size, size_t* sent)
 {
-    // A stop throws away what the terminal has not taken; it must not come
-    // between looking at what is left and writing it.
-    sigset_t job_control, before;
-    sigemptyset(&job_control);
-    sigaddset(&job_control, SIGTSTP);
-    sigaddset(&job_control, SIGCONT);
-    sigprocmask(SIG_BLOCK, &job_control, &before);
-    long written = 0;
-    if (output_thrown_away) {
-        // The codes that took the terminal back went whole.
-        output_thrown_away = 0;
-        piece.size = piece_sent = 0;
-        taking_sent = take_codes_size;
-    } else {
-        written = write_to_terminal(bytes + *sent, size - *sent);
-    }
+    sigset_t before;
+    hold_job_control(&before);
+    long written = drop_what_a_stop_threw_away() ? 0 : write_to_terminal(bytes + *sent, size - *sent);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (written < 0) {
         // No one is left to see the picture or press a key.
@@ -138,8 +150,12 @@ static bool sending()
 static void show_terminal()
 {
     if (picture_lost) {
+        sigset_t before;
+        hold_job_control(&before);
         picture_lost = 0;
-        drop_after_unit();
+        if (!drop_what_a_stop_threw_away())
+            drop_after_unit();
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         measure_terminal();
     }
     if (colours_generation != dac_generation)
