@@ -215,8 +215,10 @@ good="cp '$work/good.bmp' flag.bmp"
 
 # Each row: name, how to make flag.bmp in a fresh folder, what the pane's
 # shell does first (a size it claims, a memory limit), what is done to the
-# running demo ("none": it ends by itself, at once), then the status, or
-# "gone" when the terminal itself went, and the message it ends with.
+# running demo once it shows the picture ("none": it ends by itself; "now
+# ...": done at once, as it starts), then the status (a choice such as
+# "1|143" where the moment decides), or "gone" when the terminal itself
+# went, and the message it ends with when its status is 1.
 terminal_row() {
     local name=$1 make=$2 first=$3 action=$4 expect=$5 message=${6:-} dir="$work/terminal-$1"
     mkdir -p "$dir" && chmod 755 "$dir"
@@ -226,11 +228,15 @@ terminal_row() {
     wait_until "[ -s '$dir/pid' ]" || { fail "terminal $name: the demo did not start"; return; }
     local pid
     pid=$(cat "$dir/pid")
-    if [ "$action" != none ]; then
-        wait_until "showing_picture $name" || { fail "terminal $name: no picture"; return; }
-        peak_kb=$(sed -n 's/^VmPeak:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
-        eval "$action"
-    fi
+    case $action in
+        none) ;;
+        now\ *) eval "${action#now }" ;;
+        *)
+            wait_until "showing_picture $name" || { fail "terminal $name: no picture"; return; }
+            peak_kb=$(sed -n 's/^VmPeak:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
+            eval "$action"
+            ;;
+    esac
     if ! wait_until "! kill -0 $pid 2>/dev/null"; then
         kill -9 "$pid"
         fail "terminal $name: the demo did not end"
@@ -238,11 +244,11 @@ terminal_row() {
     fi
     if [ "$expect" != gone ]; then
         wait_until "[ -s '$dir/after' ]" || { fail "terminal $name: the shell did not go on"; return; }
-        [ "$(cat "$dir/status")" = "status=$expect" ] \
+        grep -qE "^status=($expect)\$" "$dir/status" \
             || { fail "terminal $name: $(cat "$dir/status"), not $expect"; return; }
         cmp -s "$dir/before" "$dir/after" || { fail "terminal $name: settings changed"; return; }
         given_back "$name" || { fail "terminal $name: screen or cursor not given back"; return; }
-        [ -z "$message" ] || screen_of "$name" | grep -qxF "$message" \
+        [ -z "$message" ] || [ "$(cat "$dir/status")" != status=1 ] || screen_of "$name" | grep -qxF "$message" \
             || { fail "terminal $name: said $(screen_of "$name" | grep flagwave)"; return; }
     fi
     tm kill-session -t "$name" 2>/dev/null
@@ -257,6 +263,12 @@ terminal_row terminal-closed "$good" "" 'tm kill-session -t terminal-closed' gon
 # a file, with the terminal given back, whether a writer holds it or not.
 terminal_row fifo "mkfifo flag.bmp" "" none 1 "flagwave: cannot open flag.bmp: Illegal seek"
 terminal_row fifo-with-a-writer "mkfifo flag.bmp && { sleep 10 > flag.bmp & }" "" none 1 \
+    "flagwave: cannot open flag.bmp: Illegal seek"
+# Ctrl-C or SIGTERM as it opens the FIFO: it ends, by the signal if that
+# came before the demo took the terminal, otherwise as above.
+terminal_row fifo-and-ctrl-c "mkfifo flag.bmp" "" 'now tm send-keys -t fifo-and-ctrl-c C-c' "1|130" \
+    "flagwave: cannot open flag.bmp: Illegal seek"
+terminal_row fifo-and-sigterm "mkfifo flag.bmp" "" 'now kill -TERM $pid' "1|143" \
     "flagwave: cannot open flag.bmp: Illegal seek"
 # A size as large as a terminal can claim, in far less memory than cells
 # of that many would take: the picture stays the size of its pixels.

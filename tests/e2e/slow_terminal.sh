@@ -61,7 +61,11 @@ done
 # Played back into a terminal, a stream cut short by a key or a signal
 # leaves the shell's screen as it was, with nothing of the picture on it.
 for name in key-at-20kB sigterm-stuck shared-key-at-20kB; do
-    [ -s "$work/$name.stream" ] || continue
+    if [ ! -s "$work/$name.stream" ]; then
+        echo "FAIL: $name played back: nothing was recorded" >&2
+        failures=$((failures + 1))
+        continue
+    fi
     tm new-session -d -x 200 -y 67 -s "$name" \
         "printf 'before\\n'; cat '$work/$name.stream'; printf 'after\\n'; sleep 60"
     if ! wait_until "screen_of $name | grep -q '^after'"; then
