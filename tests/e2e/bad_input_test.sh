@@ -268,7 +268,7 @@ terminal_row fifo-with-a-writer "mkfifo flag.bmp && { sleep 10 > flag.bmp & }" "
 # came before the demo took the terminal, otherwise as above.
 terminal_row fifo-and-ctrl-c "mkfifo flag.bmp" "" 'now tm send-keys -t fifo-and-ctrl-c C-c' "1|130" \
     "flagwave: cannot open flag.bmp: Illegal seek"
-terminal_row fifo-and-sigterm "mkfifo flag.bmp" "" 'now kill -TERM $pid' "1|143" \
+terminal_row fifo-and-sigterm "mkfifo flag.bmp" "" 'now kill -TERM $pid 2>/dev/null' "1|143" \
     "flagwave: cannot open flag.bmp: Illegal seek"
 # A size as large as a terminal can claim, in far less memory than cells
 # of that many would take: the picture stays the size of its pixels.

@@ -46,15 +46,19 @@ wait_until "on_screen jobs status=0" || fail "no status 0 after fg and a key"
 
 # A signal while it waits ends it with status 1 and a message, and the
 # terminal is as it was. The shell continues a stopped job it sends
-# SIGTERM or SIGHUP to; SIGINT waits for the job to be continued.
+# SIGTERM or SIGHUP to; SIGINT waits for the job to be continued. The job
+# is a shell that keeps the demo's status, for bash can miss the end of a
+# job it has just signalled and continued.
 for kill in 'kill -TERM %1' 'kill -HUP %1' 'kill -INT %1; kill -CONT %1'; do
-    type_line jobs "clear; stty -a > before; $flagwave &"
-    wait_until "screen_of jobs | grep -q 'Stopped.*flagwave'" || fail "no stop before $kill"
+    rm -f "$work/status"
+    type_line jobs clear
+    wait_until "! screen_of jobs | grep -q Stopped" || fail "the screen was not cleared"
+    type_line jobs "stty -a > before; sh -c 'trap : TERM HUP INT; \"\$0\"; echo status=\$? > status' $flagwave &"
+    wait_until "screen_of jobs | grep -q 'Stopped.*trap'" || fail "no stop before $kill"
     type_line jobs "$kill"
-    wait_until "said '$waiting'" || fail "no message after $kill"
-    # bash may miss the job's end until another child of its own ends.
-    wait_until "screen_of jobs | grep -q 'Exit 1.*flagwave'" 1 || type_line jobs true
-    wait_until "screen_of jobs | grep -q 'Exit 1.*flagwave'" || fail "no status 1 after $kill"
+    wait_until "[ -s '$work/status' ]" || fail "the demo did not end after $kill"
+    [ "$(cat "$work/status")" = status=1 ] || fail "$(cat "$work/status") after $kill, not 1"
+    wait_until "said '$waiting'" 1 || fail "no message after $kill"
     type_line jobs "stty -a > after; cmp before after && echo settings-kept"
     wait_until "on_screen jobs settings-kept" || fail "settings changed after $kill"
     given_back jobs || fail "screen not as it was after $kill"
@@ -67,7 +71,9 @@ done
 for case in "timeout 2 $flagwave|" "sh -c \"timeout 2 $flagwave\"|$waiting"; do
     command=${case%|*}
     message=${case#*|}
-    type_line jobs "clear; stty -a > before; start=\$(date +%s%N); $command; echo status=\$? ms=\$(( (\$(date +%s%N) - start) / 1000000 )); stty -a > after; cmp before after && echo settings-kept"
+    type_line jobs clear
+    wait_until "! screen_of jobs | grep -q '^status='" || fail "the screen was not cleared"
+    type_line jobs "stty -a > before; start=\$(date +%s%N); $command; echo status=\$? ms=\$(( (\$(date +%s%N) - start) / 1000000 )); stty -a > after; cmp before after && echo settings-kept"
     wait_until "screen_of jobs | grep -q '^status='" 6 || fail "$command did not end"
     line=$(screen_of jobs | grep '^status=')
     [ "${line%% *}" = status=124 ] || fail "$command: $line, not status 124"
