@@ -5,7 +5,7 @@
 //   flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE] -- PROGRAM...
 // RATE: bytes a second the terminal takes, or "stuck": it takes the first
 // few kilobytes and then nothing. ACTION: "key", or a signal's name (TERM,
-// INT, HUP, SEGV, KILL), a second after the start. WITHIN: the most
+// INT, HUP, SEGV, KILL), 1.1 seconds after the start. WITHIN: the most
 // seconds allowed for the program to end after it, and for the screen to
 // be given back. STATUS: the exit status expected, 128 + N for signal N.
 // --shared: the terminal cannot be opened again by name, as for a program
@@ -32,7 +32,7 @@
 #include <string>
 
 constexpr int columns = 200, rows = 67;  // the size that costs most bytes a frame
-constexpr double act_after = 1.0;        // seconds from the start to the key or signal
+constexpr double act_after = 1.1;        // seconds from the start to the key or signal
 constexpr size_t stuck_after = 8192;     // bytes a stuck terminal takes before it stops
 constexpr uid_t nobody = 65534;
 static const char given_back[] = "\x1B[?1049l";

@@ -21,7 +21,8 @@ cp "$source/assets/flag.bmp" "$work/"
 
 # Each row: name, how fast the terminal takes the output, what is done to
 # the demo, the seconds allowed, the status, and options. The rows run at
-# once, each on its own pty.
+# once, each on its own pty, at 2 frames a second and acting between two,
+# so that a key or a signal left until the next frame would come too late.
 rows='
 key-at-20kB 20000 key 0.2 0
 sigterm-at-20kB 20000 TERM 0.2 0
@@ -40,7 +41,7 @@ shared-sigsegv-stuck stuck SEGV 1 139 --shared
 while read -r name rate action within status options; do
     [ -n "$name" ] || continue
     # shellcheck disable=SC2086
-    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_FPS FLAGWAVE_OUTPUT=terminal \
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY FLAGWAVE_FPS=2 FLAGWAVE_OUTPUT=terminal \
         COLORTERM=truecolor LANG=C.UTF-8 "$helpers/flagwave-slow-terminal" "$rate" "$action" \
         "$within" "$status" $options --record "$work/$name.stream" -- "$bin/flagwave") \
         >"$work/$name.log" 2>&1 && echo pass >"$work/$name.result" || echo fail >"$work/$name.result" &

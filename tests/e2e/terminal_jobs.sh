@@ -64,6 +64,15 @@ for kill in 'kill -TERM %1' 'kill -HUP %1' 'kill -INT %1; kill -CONT %1'; do
     given_back jobs || fail "screen not as it was after $kill"
 done
 
+# In the background of a subshell that has gone: nothing can bring it to
+# the foreground, so it says so at once rather than wait for ever.
+type_line jobs clear
+type_line jobs "stty -a > before; (FLAGWAVE_OUTPUT=terminal $flagwave < /dev/tty &); sleep 1; stty -a > after; cmp before after && echo settings-kept"
+wait_until "said 'flagwave: cannot draw in the terminal: it is in the background, and nothing can bring it to the foreground'" ||
+    fail "no message in an orphaned background"
+wait_until "on_screen jobs settings-kept" || fail "settings changed in an orphaned background"
+given_back jobs || fail "the screen was taken in an orphaned background"
+
 # Under timeout: from the shell it runs in the foreground and timeout's
 # SIGTERM ends it; from a script timeout puts it in the background, where
 # it waits until the SIGTERM. Either way the shell has its prompt back

@@ -55,14 +55,17 @@ TEST(fit_cells, never_reaches_the_last_column_or_row_nor_grows_past_the_picture)
             EXPECT_LE(got.top + got.height, rows - 1) << columns << "x" << rows;
         }
     }
+    // At most a column for each of the picture's 320 pixels across, and so
+    // 120 rows at 4:3: never more cells than the picture has pixels.
     for (int columns : sizes) {
         for (int rows : sizes) {
             cell_rect got = fit_cells(columns, rows);
-            EXPECT_LE(got.width, max_picture_columns) << columns << "x" << rows;
-            EXPECT_LE(got.height, max_picture_rows) << columns << "x" << rows;
-            EXPECT_LE(got.width * got.height, max_picture_cells) << columns << "x" << rows;
+            EXPECT_LE(got.width, 320) << columns << "x" << rows;
+            EXPECT_LE(got.height, 120) << columns << "x" << rows;
+            EXPECT_LE(got.width * got.height, screen_bytes) << columns << "x" << rows;
         }
     }
+    EXPECT_GE(max_picture_cells, 320 * 120);
 }
 
 struct sample_case {
