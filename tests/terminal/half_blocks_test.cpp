@@ -133,8 +133,8 @@ TEST_P(encode_test, sends_exactly_these_bytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, encode_test, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<encode_case>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<encode_case>& param_info) {
+                             return param_info.param.name;
                          });
 
 struct random_case {
@@ -218,9 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(random_case{colours_24bit, glyphs_blocks, 1}, random_case{colours_24bit, glyphs_blocks, 2},
                     random_case{colours_256, glyphs_blocks, 3}, random_case{colours_24bit, glyphs_spaces, 4},
                     random_case{colours_256, glyphs_spaces, 5}),
-    [](const testing::TestParamInfo<random_case>& info) {
+    [](const testing::TestParamInfo<random_case>& param_info) {
         std::ostringstream name;
-        PrintTo(info.param, &name);
+        PrintTo(param_info.param, &name);
         return name.str();
     });
 

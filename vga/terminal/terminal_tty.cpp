@@ -68,10 +68,15 @@ static bool open_output()
     }
     if (output >= 0)
         close(output);
+    output = -1;
+    output_shared = false;
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
     output = STDOUT_FILENO;
     output_shared = true;
-    output_flags = fcntl(STDOUT_FILENO, F_GETFL);
-    return output_flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK) == 0;
+    output_flags = flags;
+    return true;
 }
 
 // What the shell and the programs it runs share is as it was whenever the
@@ -109,10 +114,8 @@ const char* take_terminal(bool several_byte_characters)
 {
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
         return "cannot read the terminal's settings";
-    if (!open_output()) {
-        close_output();
+    if (!open_output())
         return "cannot write to the terminal without waiting";
-    }
     if (!apply_demo_settings()) {
         close_output();
         return "cannot change the terminal's settings";
