@@ -2,42 +2,52 @@
 # what it lacks from Debian's packages first.
 
 BUILD ?= build
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = load-and-draw mkflag-convert export-args
+# CI sets ON: warnings fail its builds.
+FLAGWAVE_WERROR ?= OFF
+CONFIGURE = cmake -DFLAGWAVE_WERROR=$(FLAGWAVE_WERROR)
 
 # What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libsdl2-image-dev
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
+# The web page: Debian's Emscripten builds it, Chromium shows it to its test.
+WEB_PACKAGES = cmake make emscripten chromium python3
+TEST_PACKAGES += $(WEB_PACKAGES)
+# Emscripten's JavaScript tools take Debian's node modules, whichever node runs them.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS = detect_leaks=1
 
-.PHONY: run test build deps-run deps-test clean sanitize-test fuzz fuzz-build
+.PHONY: run test build deps-run deps-test clean sanitize-test fuzz fuzz-build web web-run deps-web
 
 run: deps-run build
 	cd assets && "$(abspath $(BUILD))/bin/flagwave"
 
-test: deps-test build
-	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
+test: deps-test build web
+	cd "$(BUILD)" && FLAGWAVE_WEB_SITE="$(abspath $(WEB_BUILD))/site" ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize-test
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # The unit tests again, built with AddressSanitizer and UBSan: any report fails.
 sanitize-test:
-	cmake -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGWAVE_SANITIZE=ON
+	$(CONFIGURE) -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLAGWAVE_SANITIZE=ON
 	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
 	cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) -L unit
 
 fuzz-build: deps-test
-	cmake -S . -B "$(FUZZ_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	$(CONFIGURE) -S . -B "$(FUZZ_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DFLAGWAVE_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build "$(FUZZ_BUILD)" -j $(JOBS) --target fuzz-seeds $(addprefix fuzz-,$(FUZZ_TARGETS))
 
@@ -57,8 +67,21 @@ fuzz: fuzz-build
 	done
 
 build:
-	cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE) -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
 	cmake --build "$(BUILD)" -j $(JOBS)
+
+# The web page as a static site in $(WEB_BUILD)/site, for any web server.
+web: deps-web
+	$(WEB_ENV) emcmake $(CONFIGURE) -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release -DFLAGWAVE_WEB=ON
+	$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS)
+
+# The page served to this machine alone, until Ctrl-C.
+web-run: web
+	@echo "flagwave in a browser: open http://127.0.0.1:$(WEB_PORT)/"
+	cd "$(WEB_BUILD)/site" && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+deps-web:
+	@.ci/install-packages $(WEB_PACKAGES)
 
 deps-run:
 	@.ci/install-packages $(RUN_PACKAGES)
@@ -67,4 +90,4 @@ deps-test:
 	@.ci/install-packages $(TEST_PACKAGES)
 
 clean:
-	rm -rf "$(BUILD)" "$(SANITIZE_BUILD)" "$(FUZZ_BUILD)"
+	rm -rf "$(BUILD)" "$(SANITIZE_BUILD)" "$(FUZZ_BUILD)" "$(WEB_BUILD)"

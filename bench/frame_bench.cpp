@@ -13,6 +13,7 @@
 #include "vga/host/dac.h"
 #include "vga/host/video_memory.h"
 #include "vga/vga.h"
+#include "wave/draw_fixed.h"
 #include "wave/draw_rows.h"
 #include "wave/wave.h"
 #include "wave/wave_math.h"
@@ -63,6 +64,9 @@ FRAME_BENCHMARK(draw_wave);
 
 static void draw_wave_rows(benchmark::State& state) { cycle_phases(state, ::draw_wave_rows); }
 FRAME_BENCHMARK(draw_wave_rows);
+
+static void draw_wave_fixed(benchmark::State& state) { cycle_phases(state, ::draw_wave_fixed); }
+FRAME_BENCHMARK(draw_wave_fixed);
 
 static void draw_wave_literal(benchmark::State& state) { cycle_phases(state, ::draw_wave_literal); }
 FRAME_BENCHMARK(draw_wave_literal);

@@ -1,4 +1,7 @@
-// Small files and frames for the tests.
+// What the tests share: temporary folders (and a GoogleTest fixture that
+// gives each test one of its own), files read and written whole, a real
+// program run with its status and output, test-case names, and flag files
+// made to order.
 #pragma once
 
 #include <stdint.h>
@@ -6,8 +9,38 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed at exit.
+// A fresh folder under the system's temporary folder. Whatever is left of
+// it is removed at exit.
 std::string temporary_folder();
+void remove_folder(const std::string& path);  // and everything in it
+std::vector<std::string> names_in(const std::string& folder);  // sorted
+
+// A GoogleTest fixture with a fresh temporary folder, removed after it.
+template <class Base>
+class in_temporary_folder : public Base {
+protected:
+    void SetUp() override { folder = temporary_folder(); }
+    void TearDown() override { remove_folder(folder); }
+    std::string folder;
+};
+
+// A file's bytes, or "" if it cannot be read.
+std::string read_file(const std::string& path);
+// Throws std::runtime_error if the file cannot be written.
+void write_file(const std::string& path, const std::string& bytes);
+
+struct run_result {
+    int status;  // exit status, 128 + the signal that ended it, or -1
+    std::string out, err;
+};
+
+// Runs program (looked up on PATH if it has no slash) with these arguments
+// in folder, its input from /dev/null, and waits for it.
+run_result run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder);
+
+// A test case's description as a name GoogleTest takes: letters, digits, _.
+std::string case_name(const char* what);
 
 // A flag file as the demo reads it: 54 header bytes (here "BM" and zeros),
 // a colour table, then the rows as given, width bytes each.
@@ -20,5 +53,34 @@ std::vector<uint8_t> make_pixels(uint8_t (*rule)(int row, int column));
 // Fills flag_data with these 200x120 indices, as load_flag would.
 void use_flag(const std::vector<uint8_t>& pixels);
 
-std::vector<uint8_t> read_file(const std::string& path);
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// Something that is not a file, for a program to write to: what it writes
+// is read as it comes, as at the other end of a pipe or a terminal, so the
+// program never waits. A real device is never handed to a program that
+// might replace it.
+struct stand_in;
+
+// A FIFO made at path.
+stand_in* fifo_stand_in(const std::string& path);
+// A pseudo-terminal in raw mode, so that bytes pass as they are.
+stand_in* terminal_stand_in();
+// What the program is to be told to write to.
+std::string stand_in_path(const stand_in* device);
+// All that was written to it, once at least expected bytes have come or a
+// few seconds have passed; the stand-in is closed and freed.
+std::string close_stand_in(stand_in* device, size_t expected);
+
+// A character device like /dev/full, whose every write fails with "No
+// space left on device", made at path; false where this user may not make
+// devices or the folder's file system will not open them.
+bool make_full_device(const std::string& path);
+// Whether make_full_device works here.
+bool full_devices_can_be_made();
+
+// Where the link at path leads, or "(not a link)".
+std::string link_target(const std::string& path);
+
+// An older file for a program to replace: mode 0604 and, where this user
+// may give it away, owned by nobody (65534); expect_kept checks that the
+// file now at path still has both.
+void write_file_to_replace(const std::string& path);
+void expect_kept(const std::string& path);

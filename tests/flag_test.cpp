@@ -34,8 +34,8 @@ TEST_F(LoadFlag, ReadsTheColourTableAndRowsInFileOrder)
 {
     std::vector<uint8_t> pixels = make_pixels(row_and_column);
     std::string path = write_flag_file(folder, pixels);
-    std::vector<uint8_t> file = read_file(path);
-    file.resize(file.size() + 500, 0xAB);  // bytes past the flag are never read
+    std::string file = read_file(path);
+    file.resize(file.size() + 500, '\xAB');  // bytes past the flag are never read
     write_file(path, file);
 
     load_flag(path.c_str());
@@ -62,8 +62,7 @@ TEST_F(LoadFlag, LeavesWhatAShortFileLacksAsZero)
     const size_t lengths[] = {0, 1, 54, 1078, 1078 + 10};
     for (size_t length : lengths) {
         SCOPED_TRACE(testing::Message() << "a file of " << length << " bytes");
-        std::vector<uint8_t> file(length, 0x55);
-        write_file(folder + "/short.bmp", file);
+        write_file(folder + "/short.bmp", std::string(length, '\x55'));
         load_flag((folder + "/short.bmp").c_str());
         size_t given = length > 54 ? length - 54 : 0;
         for (size_t i = 0; i < flag_data_size; ++i) {

@@ -16,6 +16,7 @@
 #include "vga/back_buffer.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
+#include "wave/draw_fixed.h"
 #include "wave/draw_rows.h"
 #include "wave/draw_tables.h"
 #include "wave/wave.h"
@@ -44,6 +45,7 @@ const struct {
     {"draw_wave", draw_wave},
     {"tables", draw_wave_tables},
     {"rows", draw_wave_rows},
+    {"fixed", draw_wave_fixed},
 };
 
 void expect_frames_match_literal(const std::string& kind, const std::vector<int16_t>& phases)

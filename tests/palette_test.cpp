@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include "vga/host/dac.h"
 #include "vga/palette.h"
@@ -19,6 +20,14 @@ TEST(DacExpansion, IsMonotonicAndSpansTheRange)
 {
     for (int level = 1; level < 64; ++level)
         EXPECT_GT(expand_dac_level(uint8_t(level)), expand_dac_level(uint8_t(level - 1)));
+}
+
+// Every level, against the nearest 8-bit value worked out in floating
+// point: bit replication, the usual shortcut, is off by one at several.
+TEST(DacExpansion, EveryLevelIsTheNearestEightBitValue)
+{
+    for (int level = 0; level < 64; ++level)
+        EXPECT_EQ(expand_dac_level(uint8_t(level)), lround(level * 255.0 / 63.0)) << "level " << level;
 }
 
 TEST(Dac, KeepsTheLowSixBitsOfEachComponent)

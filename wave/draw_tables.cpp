@@ -2,13 +2,11 @@
 
 #include "image/flag.h"
 #include "vga/back_buffer.h"
-#include "vga/palette.h"
 #include "wave/draw_rows.h"
 #include "wave/wave_math.h"
 
 constexpr int table_rows = default_flag_height;
 constexpr int table_columns = default_flag_width;
-constexpr uint8_t foreground_lift = grey_ramp - red_ramp;  // a foreground shade over its background one
 
 // Over the cycle each row's shift moves all its pixels alike, and so does
 // each column's, so a pixel's offset is its row's part plus its column's.
@@ -54,8 +52,7 @@ static bool build_table(phase_table& table, int16_t phase)
 
 void draw_wave_tables(int16_t phase)
 {
-    bool in_cycle = phase >= 0 && phase < phases_per_cycle * phase_step && phase % phase_step == 0;
-    if (!in_cycle || flag_width != default_flag_width || flag_height != default_flag_height) {
+    if (!phase_in_cycle(phase) || flag_width != default_flag_width || flag_height != default_flag_height) {
         draw_wave_rows(phase);
         return;
     }

@@ -21,6 +21,12 @@ constexpr int16_t phase_of_frame(int k)
     return int16_t(k * phase_step);
 }
 
+// Whether phase is one of the cycle's, which renderers may prepare for.
+constexpr bool phase_in_cycle(int16_t phase)
+{
+    return phase >= 0 && phase < phases_per_cycle * phase_step && phase % phase_step == 0;
+}
+
 // Draws every flag pixel as a pair, moved and shaded by the row's and the
 // column's wave for this phase in degrees. Later pairs cover earlier ones.
 void draw_wave(int16_t phase);

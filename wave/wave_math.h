@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "vga/palette.h"
 #include "wave/wave.h"
 
 // The wave of row or column step at this phase.
@@ -24,6 +25,10 @@ inline double y_shift_of(double column_wave)
 {
     return column_wave / sway_divisor + origin_y;
 }
+
+// Over the cycle a foreground shade is its background shade a ramp higher,
+// which lets a renderer keep one shade for both.
+constexpr uint8_t foreground_lift = grey_ramp - red_ramp;
 
 // A pixel's colour: its base less the row's wave, then less the column's.
 inline int16_t shade(bool foreground, double row_wave, double column_wave)

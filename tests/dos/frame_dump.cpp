@@ -1,6 +1,7 @@
 // FWDUMP.COM: draws the demo's frames for one cycle of the wave, phase 0
 // first, and writes each as it reached video memory to standard output,
 // 64000 bytes a frame. The DOS test compares them with the host's.
+#include "app/demo.h"
 #include "app/frame.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
@@ -9,10 +10,7 @@
 
 int main()
 {
-    set_video_mode(graphics_mode);
-    load_flag("flag.bmp");
-    if (!allocate_back_buffer())
-        fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
+    start_demo();
     int16_t phase = 0;
     do {
         int16_t drawn = phase;
@@ -20,8 +18,6 @@ int main()
         if (!dos_write(stdout_handle, video_segment, 0, screen_bytes))
             fatal_error("cannot write the frame of phase %d", drawn);
     } while (phase != 0);
-    release_flag();
-    release_back_buffer();
-    set_video_mode(text_mode);
+    end_demo();
     return 0;
 }

@@ -14,8 +14,11 @@ chmod 755 "$work"
 tmux_socket="$work/tmux.sock"
 trap 'stop_xvfb; stop_tmux; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
+skipped=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# A row this machine cannot run: the test as a whole then reports a skip.
+skip() { echo "SKIP: $*"; skipped=$((skipped + 1)); }
 
 # Runs a command as a user who is not root, where permissions mean something.
 as_user() {
@@ -77,30 +80,10 @@ flag_row symlink-loop "ln -s flag.bmp flag.bmp" 1 \
 run_as=as_user flag_row unreadable "cp '$work/good.bmp' flag.bmp && chmod 000 flag.bmp" 1 \
     "flagwave: cannot open flag.bmp: Permission denied"
 
-# --- the exporter ----------------------------------------------------------
-# Each row: name, arguments, status, message. Nothing may be left in out/
-# but what was there before.
-export_row() {
-    local name=$1 args=$2 expect=$3 message=$4
-    local dir="$work/export-$name"
-    mkdir -p "$dir/out" && chmod -R 777 "$dir"
-    echo before >"$dir/out/kept"
-    (cd "$dir" && eval "${run_as:-} '$bin/flagwave-export' --flag '$work/good.bmp' $args") \
-        >"$dir.log" 2>&1
-    local got=$?
-    [ "$got" = "$expect" ] || { fail "export $name: status $got, not $expect; $(cat "$dir.log")"; return; }
-    grep -qF -- "$message" "$dir.log" || { fail "export $name: said $(cat "$dir.log")"; return; }
-    [ "$(ls -A "$dir/out")" = kept ] && [ "$(cat "$dir/out/kept")" = before ] \
-        || { fail "export $name: out/ now holds $(ls -A "$dir/out")"; return; }
-    pass "export $name"
-}
-
-export_row folder-is-a-file "--png out/kept" 1 "cannot write to out/kept: it is not a folder"
-export_row scale-0 "--png out --scale 0" 2 "usage: flagwave-export"
-export_row scale-99 "--png out --scale 99" 2 "--scale takes 1 to 8"
-export_row fps-minus-1 "--gif out/wave.gif --fps -1" 2 "--fps takes 1 to 100"
-export_row unknown-option "--png out --colour red" 2 "unknown option \"--colour\""
-export_row missing-value "--png out --gif" 2 "--gif needs a value"
+# --- the tools -----------------------------------------------------------
+# What each tool refuses, and what it does with links, devices and FIFOs, is
+# in the tools' own tests (export_test, tests/mkflag); here are the rows
+# that need another user, a small file system or signals.
 
 # A folder the user may not write to.
 locked="$work/locked"
@@ -119,13 +102,14 @@ fi
 # A full disk: a tiny tmpfs, where mounting one is allowed.
 mkdir -p "$work/full"
 if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
-    for tool in export mkflag; do
-        if [ $tool = export ]; then
-            command=("$bin/flagwave-export" --flag "$work/good.bmp" --gif "$work/full/wave.gif" --scale 4)
-        else
-            head -c 40000 /dev/zero >"$work/full/filler"
-            command=("$bin/flagwave-mkflag" "$work/good.bmp" -o "$work/full/flag.bmp")
-        fi
+    for tool in export mkflag make-flag; do
+        case $tool in
+            export) command=("$bin/flagwave-export" --flag "$work/good.bmp" --gif "$work/full/wave.gif" --scale 4) ;;
+            mkflag) command=("$bin/flagwave-mkflag" "$work/good.bmp" -o "$work/full/flag.bmp") ;;
+            make-flag) command=("$bin/flagwave-make-flag" "$work/full/flag.bmp") ;;
+        esac
+        # A flag is small: the filler leaves room for all but its last bytes.
+        [ $tool = export ] || head -c 40000 /dev/zero >"$work/full/filler"
         if "${command[@]}" >"$work/full.log" 2>&1; then
             fail "$tool disk-full: succeeded"
         elif ! grep -qF "No space left on device" "$work/full.log"; then
@@ -138,12 +122,15 @@ if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
         rm -f "$work/full/filler"
     done
 else
-    echo "skip: disk-full rows: cannot mount a small tmpfs here ($(id -un))"
+    skip "disk-full rows: cannot mount a small tmpfs here ($(id -un))"
 fi
 
 # --- an interrupted write leaves no partial file ---------------------------
-# SIGINT as soon as the temporary file appears: no temporary file may stay,
-# and whatever files were finished before the signal must be whole.
+# A signal as soon as a temporary file appears. A signal that ends the tool
+# leaves no temporary file (its scratch files in TMPDIR included) and no
+# folder it made; whatever it finished before the signal is whole. A signal
+# that was ignored when the tool started (nohup, a job started with the
+# signal ignored) stays ignored: the tool goes on and writes it all.
 whole_file() {
     case $1 in
         *.bmp) [ "$(stat -c %s "$1")" = 25078 ] ;;
@@ -151,44 +138,77 @@ whole_file() {
     esac
 }
 
+# Each row: name, signal, "ends" or "goes-on", the temporary file to wait
+# for, how many finished files a tool that goes on leaves, the command. A
+# tool that is to go on gets the signal again and again until it is done.
 interrupt_row() {
-    local name=$1 pattern=$2
-    shift 2
-    local dir="$work/interrupt-$name"
-    mkdir -p "$dir"
-    (cd "$dir" && exec "$@") >/dev/null 2>&1 &
-    local pid=$! seen=""
-    for _ in $(seq 2000); do
-        if compgen -G "$dir/$pattern" >/dev/null; then seen=yes; break; fi
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.005
+    local name=$1 signal=$2 expect=$3 pattern=$4 outputs=$5
+    shift 5
+    local dir="$work/interrupt-$name" seen="" got file attempt
+    # A run that ends before its temporary file is seen proves nothing: try
+    # again, and skip the row only when every try loses that race.
+    for attempt in 1 2 3; do
+        rm -rf "$dir"
+        mkdir -p "$dir/tmp"
+        (cd "$dir" && TMPDIR="$dir/tmp" exec "$@") >/dev/null 2>&1 &
+        local pid=$!
+        for _ in $(seq 2000); do
+            if [ -n "$(find "$dir" -name "$pattern" -print -quit)" ]; then
+                seen=yes
+                [ "$expect" = goes-on ] || break
+            fi
+            kill -0 "$pid" 2>/dev/null || break
+            [ "$expect" = ends ] || kill -"$signal" "$pid" 2>/dev/null
+            sleep 0.002
+        done
+        kill -"$signal" "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        got=$?
+        if [ -n "$seen" ] || [ "$expect" = goes-on ]; then break; fi
     done
-    kill -INT "$pid" 2>/dev/null
-    wait "$pid"
-    local got=$? file
-    if [ -z "$seen" ]; then
-        echo "skip: interrupt $name: finished before its temporary file was seen"
+    if [ -z "$seen" ] && [ "$expect" = ends ]; then
+        skip "interrupt $name: finished before its temporary file was seen, $attempt times"
         return
     fi
-    [ "$got" = 130 ] || [ "$got" = 0 ] || { fail "interrupt $name: status $got"; return; }
-    if compgen -G "$dir/.*.*" >/dev/null; then
-        fail "interrupt $name: left $(ls -A "$dir")"
+    if [ "$expect" = ends ]; then
+        [ "$got" = $((128 + $(kill -l "$signal"))) ] || [ "$got" = 0 ] \
+            || { fail "interrupt $name: status $got"; return; }
+    else
+        [ "$got" = 0 ] || { fail "interrupt $name: status $got, not 0: the ignored $signal was taken"; return; }
+        local finished
+        finished=$(find "$dir" -type f | wc -l)
+        [ "$finished" = "$outputs" ] || { fail "interrupt $name: $finished files, not $outputs"; return; }
+    fi
+    if [ -n "$(find "$dir" -name '.*.*' -o -path "$dir/tmp/*")" ]; then
+        fail "interrupt $name: left $(cd "$dir" && find . -mindepth 1)"
         return
     fi
-    for file in "$dir"/*; do
-        [ -e "$file" ] || continue
+    if [ -d "$dir/frames" ] && [ -z "$(ls -A "$dir/frames")" ]; then
+        fail "interrupt $name: left the folder it made, empty"
+        return
+    fi
+    while read -r file; do
         whole_file "$file" || { fail "interrupt $name: left a partial $(basename "$file")"; return; }
-    done
+    done < <(find "$dir" -type f)
     pass "interrupt $name"
 }
 
-interrupt_row export-gif ".wave.gif.*" "$bin/flagwave-export" --flag "$work/good.bmp" \
-    --gif wave.gif --scale 8
-interrupt_row export-png ".frame-*.png.*" "$bin/flagwave-export" --flag "$work/good.bmp" \
-    --png . --scale 8
+export_gif=("$bin/flagwave-export" --flag "$work/good.bmp" --gif wave.gif --scale 8)
+export_png=("$bin/flagwave-export" --flag "$work/good.bmp" --png frames --scale 8)
 convert -size 4000x3000 plasma:fractal "$work/big.png" 2>/dev/null
-interrupt_row mkflag-preview ".preview.png.*" "$bin/flagwave-mkflag" "$work/big.png" \
-    --preview preview.png
+mkflag_preview=("$bin/flagwave-mkflag" "$work/big.png" --preview preview.png)
+ignoring_hup_and_int=(bash -c "trap '' HUP INT; exec \"\$@\"" -)
+interrupt_row export-gif INT ends ".wave.gif.*" 0 "${export_gif[@]}"
+interrupt_row export-png INT ends ".frame-*.png.*" 0 "${export_png[@]}"
+interrupt_row mkflag-preview INT ends ".preview.png.*" 0 "${mkflag_preview[@]}"
+interrupt_row export-gif-hup HUP ends ".wave.gif.*" 0 "${export_gif[@]}"
+interrupt_row export-gif-nohup HUP goes-on ".wave.gif.*" 1 nohup "${export_gif[@]}"
+interrupt_row export-png-hup-ignored HUP goes-on ".frame-*.png.*" 12 \
+    "${ignoring_hup_and_int[@]}" "${export_png[@]}"
+interrupt_row export-png-int-ignored INT goes-on ".frame-*.png.*" 12 \
+    "${ignoring_hup_and_int[@]}" "${export_png[@]}"
+interrupt_row mkflag-preview-int-ignored INT goes-on ".preview.png.*" 2 \
+    "${ignoring_hup_and_int[@]}" "${mkflag_preview[@]}"
 
 # --- the demo's window, taken away from it -------------------------------
 window_row() {
@@ -201,14 +221,15 @@ window_row() {
     eval "$action"
     wait_for_exit "$pid" 10
     [ "$status" = "$expect" ] || { fail "window $name: status $status, not $expect"; return; }
-    [ -z "$message" ] || grep -qF "$message" "$dir.err" \
+    [ -z "$message" ] || grep -qE "$message" "$dir.err" \
         || { fail "window $name: said $(cat "$dir.err")"; return; }
     pass "window $name"
 }
 
 window_row closed-by-the-window-manager '"$helpers/flagwave-close-window" "$id"' 0
 window_row sigterm 'kill -TERM "$pid"' 0
-window_row x-server-killed 'stop_xvfb' 1 "X connection"
+# Xlib words it one way or the other, depending on where it notices.
+window_row x-server-killed 'stop_xvfb' 1 "X connection|XIO: +fatal IO error"
 
 # --- the demo in a terminal, a real one under tmux --------------------------
 good="cp '$work/good.bmp' flag.bmp"
@@ -346,4 +367,5 @@ fi
 stop_tmux
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
+[ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }
 echo "every row passed"

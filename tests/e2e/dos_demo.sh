@@ -9,6 +9,7 @@ bin=$1
 source_dir=$2
 helpers=$3
 . "$source_dir/tests/e2e/dosbox.sh"
+. "$source_dir/tests/e2e/xvfb.sh"
 
 if [ ! -f "$bin/FLAGWAVE.COM" ]; then
     echo "SKIP: FLAGWAVE.COM was not built (no g++ for 16-bit code)"
@@ -16,11 +17,10 @@ if [ ! -f "$bin/FLAGWAVE.COM" ]; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=""
 dosbox_pid=""
 cleanup() {
     [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -66,13 +66,7 @@ failures=$bin/../test-failures/dos-demo
 rm -rf "$failures"
 mkdir -p "$failures"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb 800x600x24
 
 HOME=$work SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 &
 dosbox_pid=$!

@@ -2,8 +2,9 @@
 
 # dosbox_config FILE DRIVE COMMAND...: a configuration whose window shows
 # mode 13h at 320x200, one screen pixel per picture pixel, with no sound and
-# the machine as fast as the host allows. DRIVE is mounted as C:, where the
-# COMMANDs then run.
+# the machine as fast as the host allows, or as dosbox_core and
+# dosbox_cycles say ("normal", "fixed 30000") where the caller sets them.
+# DRIVE is mounted as C:, where the COMMANDs then run.
 dosbox_config() {
     local file=$1 drive=$2
     shift 2
@@ -19,7 +20,8 @@ scaler=none
 aspect=false
 frameskip=0
 [cpu]
-cycles=max
+core=${dosbox_core:-auto}
+cycles=${dosbox_cycles:-max}
 [mixer]
 nosound=true
 [sblaster]

@@ -1,12 +1,13 @@
-# Starts a private Xvfb for an end-to-end test and sets DISPLAY; stops it
-# when the test's shell exits. Sourced by the window tests.
+# Starts a private Xvfb for an end-to-end test, with a screen of $1
+# (default 1280x1024x24), and sets DISPLAY. Sourced by every test that
+# needs an X display; stop_xvfb stops it.
 start_xvfb() {
-    local fifo
+    local screen=${1:-1280x1024x24} fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     # -noreset: between two clients the server would reset, refusing any
     # that came in the meantime.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     xvfb_pid=$!
     local number
     read -r -t 10 number <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; exit 1; }

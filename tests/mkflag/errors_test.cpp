@@ -1,14 +1,20 @@
 // What flagwave-mkflag refuses: each bad input or output with its message
-// and status 1, each bad command line with the usage and status 2; and in
-// every case nothing written, not even a temporary file.
+// and status 1, a bad command line with the usage and status 2 (what each
+// is refused for is in args_test); and in every case nothing written, not
+// even a temporary file, and whatever was there left as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
+#include "tools/mkflag/picture_probe.h"
+
+constexpr int memory_limit_mb = 64;  // room for the tool, not for a picture at the size limit
 
 static std::string be32(long v)
 {
@@ -37,7 +43,7 @@ static std::string saved(saved_as format, const std::string& folder)
 {
     std::string path = folder + "/scratch";
     save_picture(small(), format, path);
-    std::string bytes = read_bytes(path);
+    std::string bytes = read_file(path);
     remove(path.c_str());
     return bytes;
 }
@@ -49,12 +55,15 @@ struct error_case {
     int status;
     const char* message;  // in what it prints on the error stream
     std::vector<std::string> left;  // the folder's names afterwards
+    std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
+    bool (*runs_here)() = nullptr;  // false where the row cannot be set up
+    bool memory_limited = false;    // run with memory_limit_mb of address space
 };
 
 static std::function<void(const std::string&)> file(const char* name,
                                                     std::function<std::string(const std::string&)> bytes)
 {
-    return [name, bytes](const std::string& folder) { write_bytes(folder + "/" + name, bytes(folder)); };
+    return [name, bytes](const std::string& folder) { write_file(folder + "/" + name, bytes(folder)); };
 }
 
 static std::string damaged_png(const std::string& folder)
@@ -62,6 +71,57 @@ static std::string damaged_png(const std::string& folder)
     std::string bytes = saved(as_png, folder);
     bytes[bytes.size() - 20] ^= 0x55;  // in the image data: its checksum fails
     return bytes;
+}
+
+static void with_picture(const std::string& folder)
+{
+    save_picture(small(), as_png, folder + "/in.png");
+}
+
+static void make_link(const std::string& target, const std::string& at)
+{
+    if (symlink(target.c_str(), at.c_str()) != 0)
+        throw std::runtime_error("cannot make a link at " + at);
+}
+
+// That name in the folder is still a link to target.
+static std::function<void(const std::string&)> still_a_link(const char* name, const char* target)
+{
+    return [name, target](const std::string& folder) {
+        EXPECT_EQ(link_target(folder + "/" + name), target);
+    };
+}
+
+static void still_a_device(const std::string& folder)
+{
+    struct stat info;
+    ASSERT_EQ(lstat((folder + "/full").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
+}
+
+// A plain picture at the size limit: sound, but larger than the memory a
+// limited run leaves for it.
+static std::function<void(const std::string&)> large(const char* name, saved_as format)
+{
+    return [name, format](const std::string& folder) {
+        picture plain = draw_picture(4096, 4096, [](int, int) { return white; });
+        save_picture(plain, format, folder + "/" + name);
+    };
+}
+
+// Whether a run under the memory limit works at all: not with a sanitizer,
+// which takes the address space for its own.
+static bool limited_runs_work()
+{
+    static int works = -1;
+    if (works < 0) {
+        std::string folder = temporary_folder();
+        with_picture(folder);
+        works = run_program("prlimit", {"--as=" + std::to_string(memory_limit_mb << 20), MKFLAG_PATH,
+                                        "in.png"}, folder).status == 0;
+        remove_folder(folder);
+    }
+    return works;
 }
 
 static const error_case cases[] = {
@@ -90,7 +150,7 @@ static const error_case cases[] = {
     // Found by fuzzing: well formed, but its LZW data made SDL_image's own
     // GIF decoder write through a null pointer.
     {"a GIF whose picture data is defective",
-     file("lzw.gif", [](const std::string&) { return read_bytes(SOURCE_DIR "/tests/mkflag/regressions/defective-lzw.gif"); }),
+     file("lzw.gif", [](const std::string&) { return read_file(SOURCE_DIR "/tests/mkflag/regressions/defective-lzw.gif"); }),
      {"lzw.gif"}, 1, "flagwave-mkflag: lzw.gif is damaged: Image is defective, decoding aborted\n",
      {"lzw.gif"}},
     {"a GIF with stray bytes between its blocks",
@@ -102,39 +162,80 @@ static const error_case cases[] = {
      {"stray.gif"}},
     {"a picture too wide", file("wide.png", [](const std::string&) { return png_header(16385, 10); }),
      {"wide.png"}, 1,
-     "flagwave-mkflag: wide.png is too large: 16385x10 pixels, and the most taken is 16384 on a side\n",
+     "flagwave-mkflag: wide.png is too large: 16385×10 pixels, and the most taken is 16384 on a side"
+     " and 16777216 in all\n",
      {"wide.png"}},
+    {"a picture of more pixels than convert quickly",
+     file("many.png", [](const std::string&) { return png_header(4097, 4096); }), {"many.png"}, 1,
+     "flagwave-mkflag: many.png is too large: 4097×4096 pixels, and the most taken is 16384 on a side"
+     " and 16777216 in all\n",
+     {"many.png"}},
     {"a picture of no pixels", file("none.png", [](const std::string&) { return png_header(0, 10); }),
-     {"none.png"}, 1, "flagwave-mkflag: none.png has no pixels: it is 0x10\n", {"none.png"}},
+     {"none.png"}, 1, "flagwave-mkflag: none.png has no pixels: it is 0×10\n", {"none.png"}},
+    {"a PNG at the size limit, with too little memory for it", large("big.png", as_png),
+     {"big.png"}, 1, "flagwave-mkflag: not enough memory to read big.png (4096×4096)\n",
+     {"big.png"}, nullptr, limited_runs_work, true},
+    {"a GIF at the size limit, with too little memory for it", large("big.gif", as_gif),
+     {"big.gif"}, 1, "flagwave-mkflag: not enough memory to read big.gif (4096×4096)\n",
+     {"big.gif"}, nullptr, limited_runs_work, true},
+    {"a CMYK JPEG at the size limit, with too little memory for it",
+     large("big.jpg", as_adobe_cmyk_jpeg), {"big.jpg"}, 1,
+     "flagwave-mkflag: not enough memory to read big.jpg (4096×4096)\n", {"big.jpg"}, nullptr,
+     limited_runs_work, true},
     {"a flag that is there already",
-     [](const std::string& f) { save_picture(small(), as_png, f + "/in.png"); write_bytes(f + "/flag.bmp", "mine"); },
+     [](const std::string& f) { with_picture(f); write_file(f + "/flag.bmp", "mine"); },
      {"in.png"}, 1, "flagwave-mkflag: flag.bmp already exists: give --force to replace it\n",
      {"flag.bmp", "in.png"}},
+    {"a link to a flag that is there already",
+     [](const std::string& f) {
+         with_picture(f);
+         write_file(f + "/mine.bmp", "mine");
+         make_link("mine.bmp", f + "/flag.bmp");
+     },
+     {"in.png"}, 1, "flagwave-mkflag: flag.bmp already exists: give --force to replace it\n",
+     {"flag.bmp", "in.png", "mine.bmp"}, still_a_link("flag.bmp", "mine.bmp")},
     {"a preview that is there already",
-     [](const std::string& f) { save_picture(small(), as_png, f + "/in.png"); write_bytes(f + "/p.png", "mine"); },
+     [](const std::string& f) { with_picture(f); write_file(f + "/p.png", "mine"); },
      {"in.png", "--preview", "p.png"}, 1,
      "flagwave-mkflag: p.png already exists: give --force to replace it\n", {"in.png", "p.png"}},
+    {"a flag over the picture, even with --force", with_picture, {"in.png", "-o", "in.png", "--force"},
+     1, "flagwave-mkflag: cannot write in.png: it is the picture being read\n", {"in.png"}},
+    {"a flag over the picture by way of a link",
+     [](const std::string& f) { with_picture(f); make_link("in.png", f + "/flag.bmp"); },
+     {"in.png", "--force"}, 1, "flagwave-mkflag: cannot write flag.bmp: it is the picture being read\n",
+     {"flag.bmp", "in.png"}, still_a_link("flag.bmp", "in.png")},
+    {"a flag over the picture by another name",
+     [](const std::string& f) { with_picture(f); link((f + "/in.png").c_str(), (f + "/flag.bmp").c_str()); },
+     {"in.png", "--force"}, 1, "flagwave-mkflag: cannot write flag.bmp: it is the picture being read\n",
+     {"flag.bmp", "in.png"}},
+    {"a preview over the picture", with_picture, {"in.png", "--preview", "in.png", "--force"}, 1,
+     "flagwave-mkflag: cannot write in.png: it is the picture being read\n", {"in.png"}},
+    {"a preview that is the flag by way of a link",
+     [](const std::string& f) {
+         with_picture(f);
+         write_file(f + "/flag.bmp", "mine");
+         make_link("flag.bmp", f + "/p.png");
+     },
+     {"in.png", "--preview", "p.png", "--force"}, 1,
+     "flagwave-mkflag: cannot write p.png: it is flag.bmp too, and the preview and the flag cannot"
+     " be the same file\n",
+     {"flag.bmp", "in.png", "p.png"}, still_a_link("p.png", "flag.bmp")},
     {"a folder for the flag",
-     [](const std::string& f) { save_picture(small(), as_png, f + "/in.png"); mkdir((f + "/out").c_str(), 0777); },
+     [](const std::string& f) { with_picture(f); mkdir((f + "/out").c_str(), 0777); },
      {"in.png", "-o", "out", "--force"}, 1, "flagwave-mkflag: cannot write out: Is a directory\n",
      {"in.png", "out"}},
-    {"a flag in a missing folder",
-     [](const std::string& f) { save_picture(small(), as_png, f + "/in.png"); },
-     {"in.png", "-o", "nowhere/flag.bmp"}, 1,
+    {"a flag in a missing folder", with_picture, {"in.png", "-o", "nowhere/flag.bmp"}, 1,
      "flagwave-mkflag: cannot write nowhere/flag.bmp: No such file or directory\n", {"in.png"}},
-    {"a preview in a missing folder: the flag is not kept",
-     [](const std::string& f) { save_picture(small(), as_png, f + "/in.png"); },
+    {"a device that is full", [](const std::string& f) { with_picture(f); make_full_device(f + "/full"); },
+     {"in.png", "-o", "full"}, 1, "flagwave-mkflag: cannot write full: No space left on device\n",
+     {"full", "in.png"}, still_a_device, full_devices_can_be_made},
+    {"a preview in a missing folder: the flag is not written either", with_picture,
      {"in.png", "--preview", "nowhere/p.png"}, 1,
-     "flagwave-mkflag: cannot write nowhere/p.png: No such file or directory; flag.bmp was not kept either\n",
+     "flagwave-mkflag: cannot write nowhere/p.png: No such file or directory; flag.bmp was not"
+     " written either\n",
      {"in.png"}},
-    {"no picture", nullptr, {}, 2, "flagwave-mkflag: no picture given\nusage: ", {}},
-    {"two pictures", nullptr, {"a.png", "b.png"}, 2, "one picture at a time", {}},
-    {"an unknown option", nullptr, {"a.png", "--colour"}, 2,
+    {"a bad command line", nullptr, {"a.png", "--colour"}, 2,
      "flagwave-mkflag: unknown option \"--colour\"\nusage: ", {}},
-    {"a threshold out of range", nullptr, {"a.png", "--threshold", "300"}, 2,
-     "--threshold takes 0 to 255, not \"300\"\nusage: ", {}},
-    {"an unknown fit", nullptr, {"a.png", "--fit", "zoom"}, 2, "--fit takes crop, stretch or pad", {}},
-    {"an output with no name", nullptr, {"a.png", "-o"}, 2, "-o needs a value\nusage: ", {}},
 };
 
 static void PrintTo(const error_case& c, std::ostream* out)
@@ -142,31 +243,43 @@ static void PrintTo(const error_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class mkflag_errors : public in_temp_folder<testing::TestWithParam<error_case>> {};
+class mkflag_errors : public in_temporary_folder<testing::TestWithParam<error_case>> {};
 
 TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
 {
     const error_case& c = GetParam();
+    if (c.runs_here && !c.runs_here())
+        GTEST_SKIP() << "this machine cannot set the case up (devices, or a memory limit)";
     if (c.set_up)
         c.set_up(folder);
-    std::string before = read_bytes(folder + "/flag.bmp") + read_bytes(folder + "/p.png");
-    run_result run = run_mkflag(c.arguments, folder);
+    std::string before = read_file(folder + "/flag.bmp") + read_file(folder + "/p.png");
+    std::vector<std::string> arguments = c.arguments;
+    std::string program = MKFLAG_PATH;
+    if (c.memory_limited) {
+        arguments.insert(arguments.begin(), {"--as=" + std::to_string(memory_limit_mb << 20), program});
+        program = "prlimit";
+    }
+    run_result run = run_program(program, arguments, folder);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(names_in(folder), c.left);
-    EXPECT_EQ(read_bytes(folder + "/flag.bmp") + read_bytes(folder + "/p.png"), before);
+    EXPECT_EQ(read_file(folder + "/flag.bmp") + read_file(folder + "/p.png"), before);
+    if (c.still)
+        c.still(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_errors, testing::ValuesIn(cases),
-                         [](const auto& info) { return case_name(info.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
-TEST(mkflag_help, prints_the_usage_and_succeeds)
+TEST(mkflag_help, prints_the_usage_and_its_size_limits_and_succeeds)
 {
-    std::string folder = make_temp_folder();
-    run_result run = run_mkflag({"--help"}, folder);
-    remove_folder(folder);
+    std::string folder = temporary_folder();
+    run_result run = run_program(MKFLAG_PATH, {"--help"}, folder);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: flagwave-mkflag INPUT", 0), 0u) << run.out;
+    std::string limits = "up to " + std::to_string(max_picture_side) + " pixels on a side and "
+                       + std::to_string(max_picture_pixels) + " in all";
+    EXPECT_NE(run.out.find(limits), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
 }

@@ -1,5 +1,5 @@
-// flagwave-mkflag on the same picture in every format and row order it
-// reads, and on photos marked with each of the eight Exif orientations:
+// flagwave-mkflag on the same picture in every format, colour model and
+// row order it reads, and on photos marked with each of the eight Exif orientations:
 // the flag shows each the way up that a viewer shows it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/flag.h"
+#include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
 
 constexpr int flag_columns = default_flag_width, flag_rows = default_flag_height;
@@ -27,6 +28,8 @@ static const format_case format_cases[] = {
     {"corner.bmp", as_bmp32, 0},      {"corner-24.bmp", as_bmp24, 0},
     {"corner.tga", as_tga, 0},        {"corner-top-down.tga", as_tga_top_down, 0},
     {"corner-rle.tga", as_tga_rle, 0}, {"corner.gif", as_gif, 0},
+    {"corner-cmyk.jpg", as_cmyk_jpeg, 2}, {"corner-adobe-cmyk.jpg", as_adobe_cmyk_jpeg, 2},
+    {"corner-adobe-ycck.jpg", as_adobe_ycck_jpeg, 2},
 };
 
 static void PrintTo(const format_case& c, std::ostream* out)
@@ -34,16 +37,16 @@ static void PrintTo(const format_case& c, std::ostream* out)
     *out << c.name;
 }
 
-class mkflag_formats : public in_temp_folder<testing::TestWithParam<format_case>> {};
+class mkflag_formats : public in_temporary_folder<testing::TestWithParam<format_case>> {};
 
 // A white top-left quarter, in every format and every row order those
-// formats store: the flag shows it top left, and so does the demo's loader.
+// formats store (white is no ink at all in CMYK, black all four): the flag shows it top left, and so does the demo's loader.
 TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
 {
     const format_case& c = GetParam();
     picture corner = draw_picture(400, 240, [](int x, int y) { return x < 200 && y < 120 ? white : black; });
     save_picture(corner, c.format, folder + "/" + c.name);
-    run_result run = run_mkflag({c.name, "-o", "out.bmp"}, folder);
+    run_result run = run_program(MKFLAG_PATH, {c.name, "-o", "out.bmp"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
     load_flag((folder + "/out.bmp").c_str());
@@ -61,7 +64,7 @@ TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),
-                         [](const auto& info) { return case_name(info.param.name); });
+                         [](const auto& param_info) { return case_name(param_info.param.name); });
 
 struct orientation_case {
     int orientation;
@@ -81,7 +84,7 @@ static void PrintTo(const orientation_case& c, std::ostream* out)
     *out << "orientation " << c.orientation;
 }
 
-class mkflag_orientation : public in_temp_folder<testing::TestWithParam<orientation_case>> {};
+class mkflag_orientation : public in_temporary_folder<testing::TestWithParam<orientation_case>> {};
 
 // A mark a quarter wide and half high in the top left of the stored
 // picture; stretched, the flag shows it where the camera meant it to be.
@@ -91,10 +94,10 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
     picture stored = draw_picture(400, 240, [](int x, int y) { return x < 100 && y < 120 ? white : black; });
     save_picture(stored, as_jpeg, folder + "/photo.jpg");
     add_orientation(folder + "/photo.jpg", c.orientation);
-    run_result run = run_mkflag({"photo.jpg", "--fit", "stretch"}, folder);
+    run_result run = run_program(MKFLAG_PATH, {"photo.jpg", "--fit", "stretch"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
-    std::string file = read_bytes(folder + "/flag.bmp");
+    std::string file = read_file(folder + "/flag.bmp");
     int mark_columns = c.wide ? flag_columns / 4 : flag_columns / 2;
     int mark_rows = c.wide ? flag_rows / 2 : flag_rows / 4;
     int left = c.right ? flag_columns - mark_columns : 0, top = c.low ? flag_rows - mark_rows : 0;
@@ -113,5 +116,5 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_orientation, testing::ValuesIn(orientation_cases),
-                         [](const auto& info) { return "orientation_" + std::to_string(info.param.orientation); });
+                         [](const auto& param_info) { return "orientation_" + std::to_string(param_info.param.orientation); });
 

@@ -4,12 +4,15 @@
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "image/flag.h"
+#include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
 #include "tools/common/flag_bmp.h"
 #include "tools/common/frames.h"
@@ -98,6 +101,14 @@ static picture tall()
     });
 }
 
+// Red, green and blue in thirds, left to right.
+static picture primaries()
+{
+    return draw_picture(200, 120, [](int x, int) {
+        return x < 60 ? rgba{255, 0, 0, 255} : x < 120 ? rgba{0, 255, 0, 255} : rgba{0, 0, 255, 255};
+    });
+}
+
 static int disc_tone(int row, int column)
 {
     double dx = column + 0.5 - 100, dy = row + 0.5 - 60, distance_squared = dx * dx + dy * dy;
@@ -142,11 +153,18 @@ static const golden_case cases[] = {
     {"a threshold given is used as it is",
      [] { return draw_picture(200, 120, [](int x, int) { return grey(x < 100 ? 90 : 110); }); },
      as_png, {"--threshold", "100"}, [](int, int column) { return column < 100 ? 0 : 1; }},
-    {"luminance is weighed in linear light: red is 127, green 220, blue 76",
-     [] { return draw_picture(200, 120, [](int x, int) {
-              return x < 60 ? rgba{255, 0, 0, 255} : x < 120 ? rgba{0, 255, 0, 255} : rgba{0, 0, 255, 255};
+    {"luminance is weighed in linear light: red is 127, green 220, blue 76", primaries, as_png,
+     {"--threshold", "120"}, [](int, int column) { return column < 120 ? 1 : 0; }},
+    {"an Adobe CMYK JPEG's inks come out as the colours they print", primaries,
+     as_adobe_cmyk_jpeg, {"--threshold", "120"},
+     [](int, int column) { return abs(column - 120) < 2 ? any_tone : column < 120 ? 1 : 0; }},
+    {"a GIF's first frame stands where it is placed on its screen, the rest transparent",
+     [] { return draw_picture(400, 240, [](int x, int y) {
+              bool patch = x >= 300 && x < 350 && y >= 150 && y < 198;
+              return !patch ? clear : y < 174 ? white : black;
           }); },
-     as_png, {"--threshold", "120"}, [](int, int column) { return column < 120 ? 1 : 0; }},
+     as_gif_trimmed, {},
+     [](int row, int column) { return column >= 150 && column < 175 && row >= 75 && row < 87 ? 1 : 0; }},
 };
 
 static void PrintTo(const golden_case& c, std::ostream* out)
@@ -154,7 +172,7 @@ static void PrintTo(const golden_case& c, std::ostream* out)
     *out << c.what;
 }
 
-class mkflag_golden : public in_temp_folder<testing::TestWithParam<golden_case>> {};
+class mkflag_golden : public in_temporary_folder<testing::TestWithParam<golden_case>> {};
 
 TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
 {
@@ -162,10 +180,10 @@ TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
     save_picture(c.draw(), c.format, folder + "/picture");
     std::vector<std::string> arguments = {"picture"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    run_result run = run_mkflag(arguments, folder);
+    run_result run = run_program(MKFLAG_PATH, arguments, folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
-    std::string file = read_bytes(folder + "/flag.bmp");
+    std::string file = read_file(folder + "/flag.bmp");
     expect_flag_layout(file);
     int wrong = 0;
     for (int row = 0; row < flag_rows; ++row) {
@@ -181,9 +199,9 @@ TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_golden, testing::ValuesIn(cases),
-                         [](const auto& info) { return case_name(info.param.what); });
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
 
-class mkflag_run : public in_temp_folder<testing::Test> {};
+class mkflag_run : public in_temporary_folder<testing::Test> {};
 
 static int threshold_said(const std::string& out)
 {
@@ -194,9 +212,9 @@ static int threshold_said(const std::string& out)
 TEST_F(mkflag_run, says_what_it_wrote_and_its_threshold_gives_the_same_flag)
 {
     save_picture(square_disc(), as_png, folder + "/disc.png");
-    run_result run = run_mkflag({"disc.png"}, folder);
+    run_result run = run_program(MKFLAG_PATH, {"disc.png"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string file = read_bytes(folder + "/flag.bmp");
+    std::string file = read_file(folder + "/flag.bmp");
     int foreground = 0;
     for (size_t p = 1078; p < file.size(); ++p)
         foreground += file[p];
@@ -206,36 +224,36 @@ TEST_F(mkflag_run, says_what_it_wrote_and_its_threshold_gives_the_same_flag)
     EXPECT_EQ(run.out, line);
     EXPECT_EQ(run.err, "");
 
-    run_result again = run_mkflag({"disc.png", "-o", "again.bmp", "--threshold",
+    run_result again = run_program(MKFLAG_PATH, {"disc.png", "-o", "again.bmp", "--threshold",
                                    std::to_string(threshold_said(run.out))}, folder);
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(read_bytes(folder + "/again.bmp"), file);
+    EXPECT_EQ(read_file(folder + "/again.bmp"), file);
 }
 
 TEST_F(mkflag_run, makes_the_shipped_flag_from_itself_byte_for_byte)
 {
-    run_result run = run_mkflag({SOURCE_DIR "/assets/flag.bmp"}, folder);
+    run_result run = run_program(MKFLAG_PATH, {SOURCE_DIR "/assets/flag.bmp"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_bytes(folder + "/flag.bmp"), read_bytes(SOURCE_DIR "/assets/flag.bmp"));
+    EXPECT_EQ(read_file(folder + "/flag.bmp"), read_file(SOURCE_DIR "/assets/flag.bmp"));
 }
 
 TEST_F(mkflag_run, warns_when_the_flag_is_all_one_tone)
 {
     save_picture(draw_picture(50, 30, [](int, int) { return grey(200); }), as_png, folder + "/plain.png");
-    run_result run = run_mkflag({"plain.png"}, folder);
+    run_result run = run_program(MKFLAG_PATH, {"plain.png"}, folder);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("warning: the flag is all foreground"), std::string::npos) << run.err;
-    EXPECT_EQ(read_bytes(folder + "/flag.bmp").substr(1078), std::string(24000, '\1'));
+    EXPECT_EQ(read_file(folder + "/flag.bmp").substr(1078), std::string(24000, '\1'));
 }
 
 TEST_F(mkflag_run, replaces_a_flag_only_when_forced)
 {
     save_picture(square_disc(), as_png, folder + "/disc.png");
-    write_bytes(folder + "/flag.bmp", "an older flag");
-    EXPECT_EQ(run_mkflag({"disc.png"}, folder).status, 1);
-    EXPECT_EQ(read_bytes(folder + "/flag.bmp"), "an older flag");
-    EXPECT_EQ(run_mkflag({"disc.png", "--force"}, folder).status, 0);
-    EXPECT_EQ(read_bytes(folder + "/flag.bmp").size(), 25078u);
+    write_file(folder + "/flag.bmp", "an older flag");
+    EXPECT_EQ(run_program(MKFLAG_PATH, {"disc.png"}, folder).status, 1);
+    EXPECT_EQ(read_file(folder + "/flag.bmp"), "an older flag");
+    EXPECT_EQ(run_program(MKFLAG_PATH, {"disc.png", "--force"}, folder).status, 0);
+    EXPECT_EQ(read_file(folder + "/flag.bmp").size(), 25078u);
 }
 
 static std::vector<uint32_t> read_png_argb(const std::string& path, int* width, int* height)
@@ -256,7 +274,7 @@ static std::vector<uint32_t> read_png_argb(const std::string& path, int* width, 
 TEST_F(mkflag_run, previews_the_first_frame_the_demo_draws_of_the_flag)
 {
     save_picture(square_disc(), as_png, folder + "/disc.png");
-    run_result run = run_mkflag({"disc.png", "--preview", "preview.png"}, folder);
+    run_result run = run_program(MKFLAG_PATH, {"disc.png", "--preview", "preview.png"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("wrote flag.bmp and preview.png: ", 0), 0u) << run.out;
 
@@ -274,3 +292,97 @@ TEST_F(mkflag_run, previews_the_first_frame_the_demo_draws_of_the_flag)
     stop_frames();
     EXPECT_EQ(wrong, 0);
 }
+
+struct output_case {
+    const char* what;
+    std::function<void(const std::string& folder)> set_up;
+    std::vector<std::string> options;  // after the picture
+    const char* written;  // where the flag's bytes must land; null for the device or, with
+                          // none, the output stream
+    std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
+    stand_in* (*device)(const std::string& folder) = nullptr;  // written to with -o
+};
+
+static void make_folder_in(const std::string& folder, const char* name)
+{
+    ASSERT_EQ(mkdir((folder + "/" + name).c_str(), 0777), 0);
+}
+
+static void make_link(const std::string& folder, const char* target, const char* name)
+{
+    ASSERT_EQ(symlink(target, (folder + "/" + name).c_str()), 0);
+}
+
+static const output_case output_cases[] = {
+    {"a link is followed, and stays a link, with nothing left beside its file",
+     [](const std::string& f) {
+         make_folder_in(f, "real");
+         write_file(f + "/real/flag.bmp", "an older flag");
+         make_link(f, "real/flag.bmp", "flag.bmp");
+     },
+     {"--force"}, "real/flag.bmp",
+     [](const std::string& f) {
+         EXPECT_EQ(link_target(f + "/flag.bmp"), "real/flag.bmp");
+         EXPECT_EQ(names_in(f + "/real"), std::vector<std::string>{"flag.bmp"});
+     }},
+    {"a link to nothing yet makes the file it names",
+     [](const std::string& f) {
+         make_folder_in(f, "real");
+         make_link(f, "real/new.bmp", "flag.bmp");
+     },
+     {}, "real/new.bmp", [](const std::string& f) { EXPECT_EQ(link_target(f + "/flag.bmp"), "real/new.bmp"); }},
+    {"a relative link is read from the link's own folder",
+     [](const std::string& f) {
+         make_folder_in(f, "out");
+         make_folder_in(f, "real");
+         make_link(f, "../real/flag.bmp", "out/flag.bmp");
+     },
+     {"-o", "out/flag.bmp"}, "real/flag.bmp",
+     [](const std::string& f) { EXPECT_EQ(names_in(f + "/out"), std::vector<std::string>{"flag.bmp"}); }},
+    {"a file replaced keeps its permissions, and its owner where that may be kept",
+     [](const std::string& f) { write_file_to_replace(f + "/flag.bmp"); }, {"--force"}, "flag.bmp",
+     [](const std::string& f) { expect_kept(f + "/flag.bmp"); }},
+    {"a FIFO is written into, and stays a FIFO", nullptr, {}, nullptr,
+     [](const std::string& f) {
+         struct stat info;
+         ASSERT_EQ(lstat((f + "/pipe").c_str(), &info), 0);
+         EXPECT_TRUE(S_ISFIFO(info.st_mode));
+     },
+     [](const std::string& f) { return fifo_stand_in(f + "/pipe"); }},
+    {"a terminal is written into", nullptr, {}, nullptr, nullptr,
+     [](const std::string&) { return terminal_stand_in(); }},
+    {"the output stream gets the flag alone, and the report goes to the error stream", nullptr,
+     {"-o", "/dev/stdout", "--force"}, nullptr},
+};
+
+static void PrintTo(const output_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class mkflag_outputs : public in_temporary_folder<testing::TestWithParam<output_case>> {};
+
+// The shipped flag made from itself, so that the bytes are known.
+TEST_P(mkflag_outputs, writes_the_flag_where_the_name_leads_without_replacing_what_is_not_a_file)
+{
+    const output_case& c = GetParam();
+    if (c.set_up)
+        c.set_up(folder);
+    std::vector<std::string> arguments = {SOURCE_DIR "/assets/flag.bmp"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    stand_in* device = c.device ? c.device(folder) : nullptr;
+    if (device)
+        arguments.insert(arguments.end(), {"-o", stand_in_path(device)});
+    run_result run = run_program(MKFLAG_PATH, arguments, folder);
+    std::string shipped = read_file(SOURCE_DIR "/assets/flag.bmp");
+    std::string got = device      ? close_stand_in(device, shipped.size())
+                    : c.written ? read_file(folder + "/" + c.written)
+                                : run.out;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(got == shipped) << got.size() << " bytes, not the flag's " << shipped.size();
+    if (c.still)
+        c.still(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_outputs, testing::ValuesIn(output_cases),
+                         [](const auto& param_info) { return case_name(param_info.param.what); });

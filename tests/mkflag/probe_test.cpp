@@ -21,12 +21,13 @@ static std::string png(long width, long height, bool ended = true)
     return ended ? file + be32(0) + "IEND" + "crc!" : file;
 }
 
-static std::string gif(int width, int height, bool ended = true)
+// A frame of width by height at (left, top) on a 10x10 logical screen.
+static std::string gif(int width, int height, bool ended = true, int left = 0, int top = 0)
 {
     std::string file = "GIF89a" + le16(10) + le16(10) + std::string("\x80\0\0", 3);
     file += std::string(6, '\0');                                           // 2-entry colour table
     file += std::string("\x21\xF9\x04\0\0\0\0\0", 8);                       // graphic control
-    file += "\x2C" + le16(0) + le16(0) + le16(width) + le16(height) + '\0'; // the frame
+    file += "\x2C" + le16(left) + le16(top) + le16(width) + le16(height) + '\0'; // the frame
     file += std::string("\x02\x02\x4C\x01", 4);                             // code size, one block
     return ended ? file + std::string("\0\x3B", 2) : file;
 }
@@ -37,10 +38,14 @@ static std::string segment(int marker, const std::string& body)
 }
 
 // A thumbnail inside APP1 carries markers of its own, end of image included.
-static std::string jpeg(int width, int height, bool ended = true, const std::string& exif = "")
+static std::string jpeg(int width, int height, bool ended = true, const std::string& exif = "",
+                        int components = 1)
 {
     std::string file = "\xFF\xD8" + exif + segment(0xE1, "Exif\xFF\xD8\xFF\xD9");
-    file += segment(0xC0, "\x08" + be16(height) + be16(width) + std::string("\x01\x01\x11\0", 4));
+    std::string frame = "\x08" + be16(height) + be16(width) + char(components);
+    for (int c = 1; c <= components; ++c)
+        frame += std::string{char(c), '\x11', '\0'};
+    file += segment(0xC0, frame);
     file += segment(0xDA, std::string("\x01\x01\0\0\x3F\0", 6));
     file += std::string("\x12\xFF\x00\x34\xFF\xD0\x56", 7);  // a stuffed FF and a restart
     return ended ? file + "\xFF\xD9" : file;
@@ -82,6 +87,7 @@ struct probe_case {
     picture_format format;
     int64_t width, height;  // checked when not 0
     int orientation = 1;
+    int components = 0;  // checked when not 0
 };
 
 static const probe_case cases[] = {
@@ -93,14 +99,23 @@ static const probe_case cases[] = {
      std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IDAT" + std::string(17, '\0'), "a.png",
      probe_damaged, format_png, 0, 0},
     {"PNG too wide", png(16385, 1, false), "a.png", probe_too_large, format_png, 16385, 1},
-    {"PNG of the largest size", png(16384, 16384), "a.png", probe_ok, format_png, 16384, 16384},
+    {"PNG of the longest side", png(16384, 1024), "a.png", probe_ok, format_png, 16384, 1024},
+    {"PNG of the most pixels", png(4096, 4096), "a.png", probe_ok, format_png, 4096, 4096},
+    {"PNG of a row too many", png(4096, 4097), "a.png", probe_too_large, format_png, 4096, 4097},
+    {"PNG of the longest sides", png(16384, 16384), "a.png", probe_too_large, format_png, 16384, 16384},
     {"PNG of no height", png(5, 0), "a.png", probe_no_pixels, format_png, 5, 0},
-    {"GIF: the first frame's size", gif(7, 3), "a.gif", probe_ok, format_gif, 7, 3},
-    {"GIF cut in the frame's data", gif(7, 3, false), "a.gif", probe_cut_short, format_gif, 7, 3},
+    {"GIF: its screen's size, which holds the first frame", gif(7, 3), "a.gif", probe_ok, format_gif,
+     10, 10},
+    {"GIF whose frame runs off its screen", gif(7, 3, true, 8, 9), "a.gif", probe_ok, format_gif, 15, 12},
+    {"GIF whose frame has no pixels", gif(0, 3), "a.gif", probe_no_pixels, format_gif, 0, 3},
+    {"GIF cut in the frame's data", gif(7, 3, false), "a.gif", probe_cut_short, format_gif, 10, 10},
     {"GIF with no frame", "GIF87a" + le16(1) + le16(1) + std::string("\0\0\0\x3B", 4), "a.gif",
      probe_damaged, format_gif, 0, 0},
-    {"GIF too tall", gif(1, 20000), "a.gif", probe_too_large, format_gif, 1, 20000},
-    {"JPEG past a thumbnail", jpeg(200, 120), "a.jpg", probe_ok, format_jpeg, 200, 120},
+    {"GIF too tall", gif(1, 20000), "a.gif", probe_too_large, format_gif, 10, 20000},
+    {"GIF placed too far down", gif(1, 1, true, 0, 65535), "a.gif", probe_too_large, format_gif, 10, 65536},
+    {"JPEG past a thumbnail", jpeg(200, 120), "a.jpg", probe_ok, format_jpeg, 200, 120, 1, 1},
+    {"JPEG in CMYK", jpeg(200, 120, true, "", 4), "a.jpg", probe_ok, format_jpeg, 200, 120, 1, 4},
+    {"JPEG of too many pixels", jpeg(8192, 2049), "a.jpg", probe_too_large, format_jpeg, 8192, 2049},
     {"JPEG with no end of image", jpeg(200, 120, false), "a.jpg", probe_cut_short, format_jpeg, 200, 120},
     {"JPEG cut before its frame", jpeg(200, 120).substr(0, 14), "a.jpg", probe_cut_short, format_jpeg, 0, 0},
     {"JPEG too large", jpeg(16385, 10), "a.jpg", probe_too_large, format_jpeg, 16385, 10},
@@ -153,6 +168,9 @@ TEST(picture_probe, each_file_shows_its_size_and_whether_it_is_whole)
         }
         if (c.status == probe_ok) {
             EXPECT_EQ(facts.orientation, c.orientation);
+        }
+        if (c.components) {
+            EXPECT_EQ(facts.components, c.components);
         }
         fclose(file);
     }

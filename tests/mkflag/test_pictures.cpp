@@ -1,22 +1,16 @@
 #include "tests/mkflag/test_pictures.h"
 
-#include "tests/mkflag/exif_block.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
-#include <ctype.h>
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <jpeglib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "tests/fixtures.h"
+#include "tests/mkflag/exif_block.h"
 
 picture draw_picture(int width, int height, const std::function<rgba(int x, int y)>& colour)
 {
@@ -70,10 +64,34 @@ static void save_tga(const picture& image, bool top_down, bool run_length, const
             file += {char(p.b), char(p.g), char(p.r), char(p.a)};
         }
     }
-    write_bytes(path, file);
+    write_file(path, file);
 }
 
-static void save_gif(const picture& image, const std::string& path)
+// Where a GIF frame stands on the logical screen.
+struct gif_frame {
+    int left, top, width, height;
+};
+
+// The box round the pixels with alpha of 128 or more; all of it if none.
+static gif_frame opaque_box(const picture& image)
+{
+    int left = image.width, top = image.height, right = 0, bottom = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.pixels[size_t(y * image.width + x)].a >= 128) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    if (right == 0)
+        return {0, 0, image.width, image.height};
+    return {left, top, right - left, bottom - top};
+}
+
+static void save_gif(const picture& image, bool trimmed, const std::string& path)
 {
     constexpr int transparent = 2;  // white, but transparent
     int error = 0;
@@ -85,20 +103,71 @@ static void save_gif(const picture& image, const std::string& path)
     control.TransparentColor = transparent;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
+    const gif_frame frames[2] = {trimmed ? opaque_box(image) : gif_frame{0, 0, image.width, image.height},
+                                 {0, 0, image.width, image.height}};
     std::vector<GifPixelType> row(size_t(image.width));
-    for (int frame = 0; frame < 2 && written; ++frame) {
+    for (int k = 0; k < 2 && written; ++k) {
+        const gif_frame& frame = frames[k];
         written = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
-               && EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK;
-        for (int y = 0; y < image.height && written; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const rgba& p = image.pixels[size_t(y * image.width + x)];
-                row[size_t(x)] = GifPixelType(p.a < 128 ? transparent : (p.r > 127) != frame);
+               && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false,
+                                   nullptr) == GIF_OK;
+        for (int y = frame.top; y < frame.top + frame.height && written; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const rgba& p = image.pixels[size_t(y * image.width + frame.left + x)];
+                row[size_t(x)] = GifPixelType(p.a < 128 ? transparent : (p.r > 127) != k);
             }
-            written = EGifPutLine(gif, row.data(), image.width) == GIF_OK;
+            written = EGifPutLine(gif, row.data(), frame.width) == GIF_OK;
         }
     }
     GifFreeMapObject(map);
     if (!gif || EGifCloseFile(gif, &error) != GIF_OK || !written)
+        throw std::runtime_error("cannot save " + path);
+}
+
+// The inks that print a colour: black as far as it goes, then the rest.
+static void inks_of(const rgba& p, uint8_t ink[4])
+{
+    int k = 255 - std::max({p.r, p.g, p.b});
+    const uint8_t channel[3] = {p.r, p.g, p.b};
+    for (int i = 0; i < 3; ++i)
+        ink[i] = uint8_t(k == 255 ? 0 : (255 - channel[i] - k) * 255 / (255 - k));
+    ink[3] = uint8_t(k);
+}
+
+static void save_cmyk_jpeg(const picture& image, J_COLOR_SPACE stored_as, bool adobe,
+                           const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("cannot save " + path);
+    jpeg_compress_struct encoder;
+    jpeg_error_mgr errors;
+    encoder.err = jpeg_std_error(&errors);  // which ends the test program on an error
+    jpeg_create_compress(&encoder);
+    jpeg_stdio_dest(&encoder, file);
+    encoder.image_width = JDIMENSION(image.width);
+    encoder.image_height = JDIMENSION(image.height);
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_colorspace(&encoder, stored_as);
+    encoder.write_Adobe_marker = adobe;
+    jpeg_set_quality(&encoder, 95, TRUE);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<JSAMPLE> row(size_t(image.width) * 4);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* ink = &row[size_t(x) * 4];
+            inks_of(image.pixels[size_t(y * image.width + x)], ink);
+            for (int i = 0; adobe && i < 4; ++i)
+                ink[i] = uint8_t(255 - ink[i]);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    if (fclose(file) != 0)
         throw std::runtime_error("cannot save " + path);
 }
 
@@ -111,7 +180,17 @@ void save_picture(const picture& image, saved_as format, const std::string& path
         save_tga(image, format == as_tga_top_down, format == as_tga_rle, path);
         break;
     case as_gif:
-        save_gif(image, path);
+    case as_gif_trimmed:
+        save_gif(image, format == as_gif_trimmed, path);
+        break;
+    case as_cmyk_jpeg:
+        save_cmyk_jpeg(image, JCS_CMYK, false, path);
+        break;
+    case as_adobe_cmyk_jpeg:
+        save_cmyk_jpeg(image, JCS_CMYK, true, path);
+        break;
+    case as_adobe_ycck_jpeg:
+        save_cmyk_jpeg(image, JCS_YCCK, true, path);
         break;
     default:
         save_with_sdl(image, format, path);
@@ -120,87 +199,7 @@ void save_picture(const picture& image, saved_as format, const std::string& path
 
 void add_orientation(const std::string& jpeg_path, int orientation)
 {
-    std::string file = read_bytes(jpeg_path);
-    write_bytes(jpeg_path, file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
+    std::string file = read_file(jpeg_path);
+    write_file(jpeg_path, file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
 }
 
-std::string make_temp_folder()
-{
-    std::string pattern = std::filesystem::temp_directory_path() / "mkflag-test-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
-void remove_folder(const std::string& path)
-{
-    std::filesystem::remove_all(path);
-}
-
-std::vector<std::string> names_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-run_result run_mkflag(const std::vector<std::string>& arguments, const std::string& folder)
-{
-    std::string out_path = folder + "/../" + std::filesystem::path(folder).filename().string() + ".out";
-    std::string err_path = out_path + ".err";
-    pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv = {const_cast<char*>(MKFLAG_PATH)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || chdir(folder.c_str()) != 0)
-            _exit(127);
-        dup2(out, 1);
-        dup2(err, 2);
-        execv(MKFLAG_PATH, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    run_result result = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(out_path),
-                         read_bytes(err_path)};
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
-    return result;
-}
-
-std::string case_name(const char* what)
-{
-    std::string name;
-    for (const char* c = what; *c; ++c) {
-        bool word = isalnum(uint8_t(*c));
-        if (word)
-            name += *c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
-}
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
-}

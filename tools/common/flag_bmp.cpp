@@ -1,9 +1,7 @@
 #include "tools/common/flag_bmp.h"
 
-#include <errno.h>
 #include <string.h>
 
-#include "tools/common/atomic_file.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
 
@@ -47,20 +45,4 @@ void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size])
     memcpy(at, background, 4);
     memcpy(at + 4, foreground, 4);
     memcpy(file + flag_pixel_offset, pixels, flag_pixels);
-}
-
-bool write_flag_bmp(const char* path, const uint8_t* pixels, bool replace)
-{
-    static uint8_t file[flag_file_size];
-    encode_flag_bmp(pixels, file);
-    atomic_file out;
-    if (!open_atomic(&out, path))
-        return false;
-    if (fwrite(file, sizeof file, 1, out.stream) != 1) {
-        int error = errno;
-        abandon_atomic(&out);
-        errno = error;
-        return false;
-    }
-    return commit_atomic(&out, replace);
 }

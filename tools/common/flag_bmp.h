@@ -15,5 +15,3 @@ constexpr int flag_file_size = flag_pixel_offset + flag_pixels;
 // table shows index 0 and 1 as the demo's red and grey at mid level.
 void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size]);
 
-// Encodes and writes it whole or not at all. False with errno on failure.
-bool write_flag_bmp(const char* path, const uint8_t* pixels, bool replace);

@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "tools/common/atomic_file.h"
 
 static void png_failed(png_structp png, png_const_charp message)
 {
@@ -43,23 +42,36 @@ static bool encode(FILE* stream, const uint8_t* pixels, int width, int height,
     return true;
 }
 
-bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
-                       const uint32_t palette[256], char* why, int why_size, bool replace)
+bool prepare_indexed_png(atomic_file* out, const char* path, const uint8_t* pixels, int width,
+                         int height, const uint32_t palette[256], bool replace, char* why,
+                         int why_size)
 {
-    atomic_file out;
-    if (!open_atomic(&out, path)) {
+    if (!open_atomic(out, path, replace)) {
         snprintf(why, size_t(why_size), "%s", strerror(errno));
         return false;
     }
     char message[256] = "";
     errno = 0;
-    if (!encode(out.stream, pixels, width, height, palette, message)) {
+    if (!encode(out->stream, pixels, width, height, palette, message)) {
         int error = errno;
-        abandon_atomic(&out);
+        abandon_atomic(out);
         snprintf(why, size_t(why_size), "%s", error ? strerror(error) : message);
         return false;
     }
-    if (!commit_atomic(&out, replace)) {
+    if (!finish_atomic(out)) {
+        snprintf(why, size_t(why_size), "%s", strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
+                       const uint32_t palette[256], char* why, int why_size, bool replace)
+{
+    atomic_file out;
+    if (!prepare_indexed_png(&out, path, pixels, width, height, palette, replace, why, why_size))
+        return false;
+    if (!commit_atomic(&out)) {
         snprintf(why, size_t(why_size), "%s", strerror(errno));
         return false;
     }

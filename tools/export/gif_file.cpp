@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "tools/common/atomic_file.h"
 
 void gif_delays(int fps, int count, int delays[])
 {
@@ -84,23 +83,23 @@ static bool encode(FILE* stream, const uint8_t* const* frames, int count, int wi
     return written;
 }
 
-bool write_gif(const char* path, const uint8_t* const* frames, int count, int width, int height,
-               const uint32_t palette[256], int fps, char* why, int why_size)
+bool prepare_gif(atomic_file* out, const char* path, const uint8_t* const* frames, int count,
+                 int width, int height, const uint32_t palette[256], int fps, char* why,
+                 int why_size)
 {
-    atomic_file out;
-    if (!open_atomic(&out, path)) {
+    if (!open_atomic(out, path, true)) {
         snprintf(why, size_t(why_size), "%s", strerror(errno));
         return false;
     }
     int gif_error = 0;
     errno = 0;
-    if (!encode(out.stream, frames, count, width, height, palette, fps, &gif_error)) {
+    if (!encode(out->stream, frames, count, width, height, palette, fps, &gif_error)) {
         int error = errno;
-        abandon_atomic(&out);
+        abandon_atomic(out);
         snprintf(why, size_t(why_size), "%s", error ? strerror(error) : GifErrorString(gif_error));
         return false;
     }
-    if (!commit_atomic(&out, true)) {
+    if (!finish_atomic(out)) {
         snprintf(why, size_t(why_size), "%s", strerror(errno));
         return false;
     }

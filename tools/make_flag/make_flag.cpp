@@ -3,9 +3,13 @@
 // that the flag's way up shows, and a frame around it all.
 #include <errno.h>
 #include <stdio.h>
-#include <string.h>
 
+#include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
+#include "tools/common/may_write.h"
+#include "tools/make_flag/make_flag_args.h"
+
+constexpr char tool[] = "flagwave-make-flag";
 
 static bool in_cross(int row, int column)
 {
@@ -26,10 +30,15 @@ static bool in_frame(int row, int column)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: flagwave-make-flag OUTPUT\n");
-        return 2;
-    }
+    make_flag_options options;
+    char why[512];
+    parse_result parsed = parse_make_flag_args(argc, argv, &options, why, sizeof why);
+    int status = ending_status(parsed, tool, why, make_flag_usage);
+    if (status != go_on)
+        return status;
+    if (!may_write(tool, options.output, options.force))
+        return 1;
+
     static uint8_t pixels[flag_pixels];
     for (int row = 0; row < default_flag_height; ++row) {
         for (int column = 0; column < default_flag_width; ++column) {
@@ -37,8 +46,12 @@ int main(int argc, char** argv)
             pixels[row * default_flag_width + column] = mark ? 1 : 0;
         }
     }
-    if (!write_flag_bmp(argv[1], pixels, true)) {
-        fprintf(stderr, "flagwave-make-flag: cannot write %s: %s\n", argv[1], strerror(errno));
+    static uint8_t file[flag_file_size];
+    encode_flag_bmp(pixels, file);
+    atomic_file out;
+    if (!write_atomic(&out, options.output, file, sizeof file, options.force)
+        || !commit_atomic(&out)) {
+        say_cannot_write(tool, options.output, errno);
         return 1;
     }
     return 0;

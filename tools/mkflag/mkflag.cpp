@@ -3,20 +3,23 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
+#include "tools/common/may_write.h"
+#include "tools/common/same_file.h"
 #include "tools/mkflag/convert.h"
 #include "tools/mkflag/mkflag_args.h"
 #include "tools/mkflag/preview.h"
+
+constexpr char tool[] = "flagwave-mkflag";
 
 static int failed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Says why, on the error stream, and gives the status for bad input.
 static int failed(const char* format, ...)
 {
-    fputs("flagwave-mkflag: ", stderr);
+    fprintf(stderr, "%s: ", tool);
     va_list args;
     va_start(args, format);
     vfprintf(stderr, format, args);
@@ -25,30 +28,64 @@ static int failed(const char* format, ...)
     return 1;
 }
 
-// Whether path may be written, so that a refusal comes before any work.
-// A folder that is missing or locked is found out by the write itself.
-static bool may_write(const char* path, bool force)
+// Whether the outputs may be written: never over the picture, nor one over
+// the other, whatever names or links lead there and whatever --force says.
+static bool outputs_allowed(const mkflag_options& options)
 {
-    struct stat info;
-    if (stat(path, &info) != 0)
-        return true;
-    if (S_ISDIR(info.st_mode)) {
-        failed("cannot write %s: %s", path, strerror(EISDIR));
+    const char* outputs[] = {options.output, options.preview};
+    for (const char* output : outputs) {
+        if (output && same_file(output, options.input)) {
+            failed("cannot write %s: it is the picture being read", output);
+            return false;
+        }
+    }
+    if (options.preview && same_file(options.preview, options.output)) {
+        failed("cannot write %s: it is %s too, and the preview and the flag cannot be the same file",
+               options.preview, options.output);
         return false;
     }
-    if (!force) {
-        failed("%s already exists: give --force to replace it", path);
+    return may_write(tool, options.output, options.force)
+        && (!options.preview || may_write(tool, options.preview, options.force));
+}
+
+// The flag and its preview, each written whole before either is put in
+// place, so that a failure leaves neither. False once it has said why.
+static bool write_outputs(const mkflag_options& options, const uint8_t* pixels)
+{
+    static uint8_t flag_file[flag_file_size];
+    encode_flag_bmp(pixels, flag_file);
+    char why[512];
+    atomic_file preview = {}, flag;
+    if (options.preview
+        && !write_preview(flag_file, options.preview, options.force, &preview, why, sizeof why)) {
+        failed("cannot write %s: %s; %s was not written either", options.preview, why,
+               options.output);
+        return false;
+    }
+    if (!write_atomic(&flag, options.output, flag_file, flag_file_size, options.force)
+        || !commit_atomic(&flag)) {
+        say_cannot_write(tool, options.output, errno);
+        abandon_atomic(&preview);
+        return false;
+    }
+    if (options.preview && !commit_atomic(&preview)) {
+        failed("cannot write %s: %s; %s is written", options.preview, strerror(errno),
+               options.output);
         return false;
     }
     return true;
 }
 
+// Said on the output stream, unless the flag or the preview went there.
 static void report(const mkflag_options* options, const two_tone_result* result)
 {
-    printf("wrote %s%s%s: threshold %d%s%s, %.1f%% foreground\n", options->output,
-           options->preview ? " and " : "", options->preview ? options->preview : "",
-           result->threshold, options->threshold == automatic_threshold ? " (Otsu)" : "",
-           options->invert ? ", inverted" : "", 100.0 * result->foreground / flag_pixels);
+    bool output_taken = same_file(options->output, "/dev/stdout")
+                     || (options->preview && same_file(options->preview, "/dev/stdout"));
+    fprintf(output_taken ? stderr : stdout, "wrote %s%s%s: threshold %d%s%s, %.1f%% foreground\n",
+            options->output, options->preview ? " and " : "",
+            options->preview ? options->preview : "", result->threshold,
+            options->threshold == automatic_threshold ? " (Otsu)" : "",
+            options->invert ? ", inverted" : "", 100.0 * result->foreground / flag_pixels);
     if (result->foreground == 0 || result->foreground == flag_pixels)
         fprintf(stderr,
                 "flagwave-mkflag: warning: the flag is all %s, so it will wave as plain %s;"
@@ -62,36 +99,19 @@ int main(int argc, char** argv)
 {
     mkflag_options options;
     char why[512];
-    switch (parse_mkflag_args(argc, argv, &options, why, sizeof why)) {
-    case parse_help:
-        fputs(mkflag_usage, stdout);
-        return 0;
-    case parse_bad:
-        fprintf(stderr, "flagwave-mkflag: %s\n%s", why, mkflag_usage);
-        return 2;
-    case parse_ok:
-        break;
-    }
-    if (!may_write(options.output, options.force)
-        || (options.preview && !may_write(options.preview, options.force)))
+    parse_result parsed = parse_mkflag_args(argc, argv, &options, why, sizeof why);
+    int status = ending_status(parsed, tool, why, mkflag_usage);
+    if (status != go_on)
+        return status;
+    if (!outputs_allowed(options))
         return 1;
 
     static uint8_t pixels[flag_pixels];
     two_tone_result result;
     if (!convert_picture(&options, pixels, &result, why, sizeof why))
         return failed("%s", why);
-    if (!write_flag_bmp(options.output, pixels, options.force)) {
-        if (errno == EEXIST)
-            return failed("%s already exists: give --force to replace it", options.output);
-        return failed("cannot write %s: %s", options.output, strerror(errno));
-    }
-    // Drawn from the file just written, so it shows what the demo will.
-    if (options.preview
-        && !write_preview(options.output, options.preview, options.force, why, sizeof why)) {
-        unlink(options.output);
-        return failed("cannot write %s: %s; %s was not kept either", options.preview, why,
-                      options.output);
-    }
+    if (!write_outputs(options, pixels))
+        return 1;
     report(&options, &result);
     return 0;
 }

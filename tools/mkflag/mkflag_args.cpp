@@ -10,6 +10,8 @@ const char mkflag_usage[] =
     "                       [--fit crop|stretch|pad] [--preview FILE.png] [--force]\n"
     "Turns a PNG, JPEG, GIF (its first frame), BMP or TGA picture into a two-tone\n"
     "200x120 flag for flagwave. Photos are turned as their Exif orientation says.\n"
+    "Pictures are taken up to 16384 pixels on a side and 16777216 in all (4096x4096):\n"
+    "larger ones would take too long to convert.\n"
     "  -o OUTPUT         the flag to write (default flag.bmp)\n"
     "  --threshold N     pixels at least this bright, 0 to 255, are foreground\n"
     "                    (default: chosen from the picture by Otsu's method)\n"

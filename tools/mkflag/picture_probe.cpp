@@ -45,7 +45,8 @@ probe_status size_status(int64_t width, int64_t height)
 {
     if (width == 0 || height == 0)
         return probe_no_pixels;
-    if (width > max_picture_side || height > max_picture_side)
+    if (width > max_picture_side || height > max_picture_side
+        || width * height > max_picture_pixels)
         return probe_too_large;
     return probe_ok;
 }
@@ -60,7 +61,7 @@ probe_status probe_picture(FILE* file, const char* name, picture_facts* facts)
             break;
         if (!seek_to(&stream, 0))
             return stream_failure(&stream);
-        *facts = {reader.format, 0, 0, 1};
+        *facts = {reader.format, 0, 0, 1, 0};
         probe_status status = reader.probe(&stream, facts);
         if (status != probe_unknown)
             return status;

@@ -2,7 +2,14 @@
 // by its own loader and renderer, saved as a 320x200 indexed PNG.
 #pragma once
 
-// False, with the reason in why, if it cannot be written; with replace
-// false, an existing file is such a reason.
-bool write_preview(const char* flag_path, const char* png_path, bool replace, char* why,
-                   int why_size);
+#include <stdint.h>
+
+#include "tools/common/atomic_file.h"
+#include "tools/common/flag_bmp.h"
+
+// flag_file: the flag as it is to be written. The preview is written into
+// out, opened at png_path and finished, for the caller to commit. False,
+// with the reason in why, if it cannot be; with replace false, an existing
+// file is such a reason.
+bool write_preview(const uint8_t flag_file[flag_file_size], const char* png_path, bool replace,
+                   atomic_file* out, char* why, int why_size);

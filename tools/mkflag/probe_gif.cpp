@@ -1,6 +1,9 @@
-// GIF: SDL_image decodes the first frame alone, at the frame's own size, so
-// that is the size that counts. Its data blocks are walked to their end.
+// GIF: the first frame is shown on the logical screen, made larger where
+// the frame does not fit on it, so that is the size that counts. Its data
+// blocks are walked to their end.
 #include "tools/mkflag/probe_formats.h"
+
+#include <algorithm>
 
 constexpr uint8_t extension_introducer = 0x21;
 constexpr uint8_t image_separator = 0x2C;
@@ -57,6 +60,11 @@ probe_status probe_gif(byte_stream* stream, picture_facts* facts)
         return stream_failure(stream);
     facts->width = get_le16(frame + 4);
     facts->height = get_le16(frame + 6);
+    if (facts->width == 0 || facts->height == 0)
+        return probe_no_pixels;
+    // The canvas holds the frame, however far from its corner it is placed.
+    facts->width = std::max<int64_t>(get_le16(screen), get_le16(frame) + facts->width);
+    facts->height = std::max<int64_t>(get_le16(screen + 2), get_le16(frame + 2) + facts->height);
     status = size_status(facts->width, facts->height);
     if (status != probe_ok)
         return status;

@@ -1,5 +1,6 @@
-// JPEG: the size is in the start-of-frame segment, and how to turn the
-// picture in an Exif segment before it. The segments are walked
+// JPEG: the size and the number of colour components are in the
+// start-of-frame segment, and how to turn the picture in an Exif segment
+// before it. The segments are walked
 // by their lengths and the scan data byte by byte to the end-of-image
 // marker, because the decoder fills a cut file with grey and says nothing.
 #include "tools/mkflag/probe_formats.h"
@@ -83,18 +84,19 @@ probe_status probe_jpeg(byte_stream* stream, picture_facts* facts)
         if (length < 2)
             return probe_damaged;
         if (is_start_of_frame(marker) && !have_frame) {
-            uint8_t frame[5];
-            if (length < 2 + 5)
+            uint8_t frame[6];
+            if (length < 2 + 6)
                 return probe_damaged;
             if (!read_bytes(stream, frame, sizeof frame))
                 return stream_failure(stream);
             facts->height = get_be16(frame + 1);
             facts->width = get_be16(frame + 3);
+            facts->components = frame[5];
             status = size_status(facts->width, facts->height);
             if (status != probe_ok)
                 return status;
             have_frame = true;
-            length -= 5;
+            length -= 6;
         }
         if (marker == start_of_scan && !have_frame)
             return probe_damaged;

@@ -33,17 +33,18 @@ void release_back_buffer()
     back_buffer_segment = 0;
 }
 
+// In 32-bit stores, half as many as 16-bit ones would take.
 void clear_back_buffer()
 {
-    uint16_t words = screen_bytes / 2;
+    uint16_t longs = screen_bytes / 4;
     asm volatile("pushw %%es\n\t"
                  "movw %w[block], %%es\n\t"
                  "xorw %%di, %%di\n\t"
-                 "rep stosw\n\t"
+                 "rep stosl\n\t"
                  "popw %%es"
-                 : "+c"(words)
-                 : "a"(uint16_t(0)), [block] "r"(back_buffer_segment)
-                 : "di");
+                 : "+c"(longs)
+                 : "a"(uint32_t(0)), [block] "r"(back_buffer_segment)
+                 : "di", "memory");
 }
 
 void plot_pair(int16_t x, int16_t y, int16_t colour)

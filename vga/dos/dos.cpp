@@ -56,3 +56,30 @@ bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t coun
                  : "memory");
     return !failed && written == count;
 }
+
+constexpr uint32_t ticks_per_day = 0x1800b0;  // where the BIOS count wraps, at midnight
+
+// Ticks since midnight, counted by the timer interrupt at 0040:006Ch. One
+// 32-bit read, which no interrupt can split.
+static uint32_t bios_ticks()
+{
+    uint32_t ticks;
+    asm volatile("movw %w1, %%gs\n\t"
+                 "movl %%gs:0x6c, %0"
+                 : "=r"(ticks)
+                 : "r"(uint16_t(0x40)));
+    return ticks;
+}
+
+uint32_t next_bios_tick()
+{
+    uint32_t now = bios_ticks();
+    while (bios_ticks() == now)
+        continue;
+    return bios_ticks();
+}
+
+uint32_t bios_ticks_since(uint32_t start)
+{
+    return (bios_ticks() + ticks_per_day - start) % ticks_per_day;
+}

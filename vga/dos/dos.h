@@ -27,11 +27,21 @@ void set_interrupt_vector(uint8_t number, far_address handler);
 // The segment of the program's code, data, heap and stack alike.
 uint16_t program_segment();
 
+// The BIOS clock, 1193182 / 65536 ticks a second: the tick that begins
+// next, waited for, so that a count starts with a whole one; and the ticks
+// since one, across midnight.
+uint32_t next_bios_tick();
+uint32_t bios_ticks_since(uint32_t start);
+
 // Writes count bytes from segment:offset to a DOS handle. False when DOS
 // fails or writes fewer, as on a full disk.
 bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
 
 extern uint16_t back_buffer_segment;  // DOS block holding the back buffer, 0 while none
+
+// Returns as the VGA's vertical retrace begins. A program that measures
+// speed alone links its own that returns at once.
+void wait_for_retrace();
 
 // Ctrl-C and Ctrl-Break end the demo as a key does, from start-up to exit:
 // DOS calls this vector when it sees one.

@@ -29,19 +29,22 @@ void set_palette_entry(uint16_t index, uint16_t red, uint16_t green, uint16_t bl
     out_byte(dac_data, blue);
 }
 
+// From the start of the vertical retrace, so that the copy, in 32-bit
+// moves, keeps ahead of the beam and no frame is shown half drawn.
 void present_back_buffer()
 {
-    uint16_t words = screen_bytes / 2;
+    wait_for_retrace();
+    uint16_t longs = screen_bytes / 4;
     asm volatile("pushw %%ds\n\t"
                  "pushw %%es\n\t"
                  "movw %w[from], %%ds\n\t"
                  "movw %w[to], %%es\n\t"
                  "xorw %%si, %%si\n\t"
                  "xorw %%di, %%di\n\t"
-                 "rep movsw\n\t"
+                 "rep movsl\n\t"
                  "popw %%es\n\t"
                  "popw %%ds"
-                 : "+c"(words)
+                 : "+c"(longs)
                  : [from] "r"(back_buffer_segment), [to] "r"(video_segment)
                  : "si", "di", "memory");
 }

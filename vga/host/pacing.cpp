@@ -14,9 +14,10 @@ int64_t frame_interval_ns(int fps)
 
 int64_t next_frame_due(int64_t due, int64_t now, int64_t interval)
 {
-    if (due == 0 || now - due > interval)
-        due = now;
-    return due + interval;
+    if (due == 0)
+        return now + interval;
+    int64_t next = due + interval;
+    return now - next > interval ? now : next;
 }
 
 int64_t clock_now_ns()

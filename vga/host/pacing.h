@@ -7,9 +7,10 @@
 // One frame's time at fps, in nanoseconds; 0, unpaced, for fps 0.
 int64_t frame_interval_ns(int fps);
 
-// When the frame after one due at due is due, it being now: a frame's time
-// later, or a frame's time from now after a stall of more than a frame, so
-// as to start afresh rather than rush to catch up. A due of 0 is the first.
+// When the next frame is due, the last having been due at due (0 before
+// the first) and it being now: a frame's time after the last, or now when
+// the loop has fallen more than a frame behind, so as to start afresh
+// rather than rush to catch up.
 int64_t next_frame_due(int64_t due, int64_t now, int64_t interval);
 
 // The monotonic clock, in nanoseconds.
