@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 #include "tools/common/frames.h"
@@ -29,45 +28,45 @@ static const std::vector<uint8_t>& cycle()
     return frames;
 }
 
-static void palette_as_sent(colour_depth depth, uint32_t colours[dac_entries])
-{
-    dac_argb_table(colours);
-    for (int i = 0; i < dac_entries; ++i) {
-        uint32_t rgb = colours[i] & 0xFFFFFF;
-        colours[i] = depth == colours_24bit
-                         ? rgb
-                         : nearest_256_colour(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
-    }
-}
-
-// Frame after frame as the demo shows them: sampled, then sent as changes
-// to the one before, or whole when state.range(1) is 1.
+// The twelve frames of a cycle, one after another as the demo shows them,
+// each sampled and then sent in one whole pass: as changes to the one
+// before, or the whole screen afresh when state.range(1) is 1. An
+// iteration is a cycle, so that the bytes are the same however many run.
 static void terminal_frame(benchmark::State& state)
 {
     const std::vector<uint8_t>& frames = cycle();
     colour_depth depth = colour_depth(state.range(0));
     bool whole = state.range(1) != 0;
-    uint32_t colours[dac_entries];
-    palette_as_sent(depth, colours);
+    uint32_t argb[dac_entries], colours[dac_entries];
+    dac_argb_table(argb);
+    colours_as_sent(argb, depth, colours);
     cell_rect place = fit_cells(bench_columns, bench_rows);
-    std::vector<half_block> now(size_t(place.width * place.height)), before(now.size());
-    terminal_pen pen = {unknown_colour, unknown_colour};
-    std::string bytes;
+    std::vector<half_block> wanted(size_t(place.width * place.height)), shown(wanted.size());
+    terminal_screen screen;
+    forget_screen(&screen, place, shown.data());
     const uint8_t* last = &frames[size_t(phases_per_cycle - 1) * screen_bytes];
-    sample_cells(last, colours, place, before.data());
-    int k = 0;
+    sample_cells(last, colours, place, glyphs_blocks, shown.data());
+    screen.clear_first = false;
+    code_piece piece;
     double sent = 0;
     for (auto _ : state) {
-        sample_cells(&frames[size_t(k) * screen_bytes], colours, place, now.data());
-        bytes.clear();
-        encode_frame(now.data(), whole ? nullptr : before.data(), place, depth, &pen, &bytes);
-        benchmark::DoNotOptimize(bytes.data());
-        sent += double(bytes.size());
-        now.swap(before);
-        k = (k + 1) % phases_per_cycle;
+        for (int k = 0; k < phases_per_cycle; ++k) {
+            if (whole)
+                forget_screen(&screen, place, shown.data());
+            sample_cells(&frames[size_t(k) * screen_bytes], colours, place, glyphs_blocks,
+                         wanted.data());
+            start_pass(&screen);
+            bool more;
+            do {
+                more = continue_pass(wanted.data(), depth, glyphs_blocks, &screen, &piece);
+                benchmark::DoNotOptimize(piece.bytes);
+                sent += double(piece.size);
+            } while (more);
+        }
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * phases_per_cycle);
     state.counters["bytes_per_frame"] =
-        benchmark::Counter(sent, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(sent / phases_per_cycle, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(terminal_frame)
     ->ArgNames({"truecolor", "whole"})

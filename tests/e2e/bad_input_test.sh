@@ -8,9 +8,11 @@ bin=$(cd "$1" && pwd)
 helpers=$(cd "$3" && pwd)
 here=$(dirname "$0")
 source "$here/xvfb.sh"
+source "$here/tmux.sh"
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'stop_xvfb; tmux -S "$work/tmux.sock" kill-server 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+tmux_socket="$work/tmux.sock"
+trap 'stop_xvfb; stop_tmux; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 skipped=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -70,6 +72,9 @@ flag_row empty ": > flag.bmp" runs
 flag_row one-byte "printf B > flag.bmp" runs
 flag_row headers-only "head -c 1078 '$work/good.bmp' > flag.bmp" runs
 flag_row 100-MB-of-zeros "head -c 100000000 /dev/zero > flag.bmp" runs
+# A FIFO opens at once, with no writer or with one, and cannot be read
+# as a file.
+flag_row fifo "mkfifo flag.bmp" 1 "flagwave: cannot open flag.bmp: Illegal seek"
 flag_row symlink-loop "ln -s flag.bmp flag.bmp" 1 \
     "flagwave: cannot open flag.bmp: Too many levels of symbolic links"
 run_as=as_user flag_row unreadable "cp '$work/good.bmp' flag.bmp && chmod 000 flag.bmp" 1 \
@@ -227,40 +232,32 @@ window_row sigterm 'kill -TERM "$pid"' 0
 window_row x-server-killed 'stop_xvfb' 1 "X connection|XIO: +fatal IO error"
 
 # --- the demo in a terminal, a real one under tmux --------------------------
-socket="$work/tmux.sock"
-tm() { tmux -S "$socket" -f /dev/null "$@"; }
-screen_of() { tm capture-pane -p -t "$1"; }
-# Polls a condition every 50 ms, for 5 seconds at most.
-wait_until() {
-    local tries=0
-    until eval "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || return 1
-        sleep 0.05
-    done
-}
-# A pane running a shell with no X display, in its own folder with a flag.
-open_pane() {
-    local name=$1 dir="$work/terminal-$1"
-    mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
-    tm new-session -d -x 120 -y 40 -s "$name" -c "$dir" \
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_OUTPUT PS1='ready\$ ' bash --norc --noprofile -i"
-    wait_until "screen_of $name | grep -q 'ready\\$'"
-}
-run_in_pane() {
-    tm send-keys -t "$1" -l "$2"
-    tm send-keys -t "$1" Enter
-}
+good="cp '$work/good.bmp' flag.bmp"
 
-# Each row: name, what is done to the running demo, and its status.
+# Each row: name, how to make flag.bmp in a fresh folder, what the pane's
+# shell does first (a size it claims, a memory limit), what is done to the
+# running demo once it shows the picture ("none": it ends by itself; "now
+# ...": done at once, as it starts), then the status (a choice such as
+# "1|143" where the moment decides), or "gone" when the terminal itself
+# went, and the message it ends with when its status is 1.
 terminal_row() {
-    local name=$1 action=$2 expect=$3 dir="$work/terminal-$1"
-    open_pane "$name" || { fail "terminal $name: no shell"; return; }
-    run_in_pane "$name" "stty -a > before; sh -c 'echo \$\$ > pid; exec \"\$0\"' '$bin/flagwave'; echo status=\$? > status; stty -a > after"
-    wait_until "screen_of $name | grep -q '▀'" || { fail "terminal $name: no picture"; return; }
+    local name=$1 make=$2 first=$3 action=$4 expect=$5 message=${6:-} dir="$work/terminal-$1"
+    mkdir -p "$dir" && chmod 755 "$dir"
+    (cd "$dir" && eval "$make")
+    open_shell "$name" 120 40 "$dir" || { fail "terminal $name: no shell"; return; }
+    type_line "$name" "stty -a > before; $first sh -c 'echo \$\$ > pid; exec \"\$0\"' '$bin/flagwave'; echo status=\$? > status; stty rows 40 cols 120; stty -a > after"
+    wait_until "[ -s '$dir/pid' ]" || { fail "terminal $name: the demo did not start"; return; }
     local pid
     pid=$(cat "$dir/pid")
-    eval "$action"
+    case $action in
+        none) ;;
+        now\ *) eval "${action#now }" ;;
+        *)
+            wait_until "showing_picture $name" || { fail "terminal $name: no picture"; return; }
+            peak_kb=$(sed -n 's/^VmPeak:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
+            eval "$action"
+            ;;
+    esac
     if ! wait_until "! kill -0 $pid 2>/dev/null"; then
         kill -9 "$pid"
         fail "terminal $name: the demo did not end"
@@ -268,31 +265,95 @@ terminal_row() {
     fi
     if [ "$expect" != gone ]; then
         wait_until "[ -s '$dir/after' ]" || { fail "terminal $name: the shell did not go on"; return; }
-        [ "$(cat "$dir/status")" = "status=$expect" ] \
+        grep -qE "^status=($expect)\$" "$dir/status" \
             || { fail "terminal $name: $(cat "$dir/status"), not $expect"; return; }
         cmp -s "$dir/before" "$dir/after" || { fail "terminal $name: settings changed"; return; }
-        [ "$(tm display -p -t "$name" '#{alternate_on}:#{cursor_flag}')" = 0:1 ] \
-            || { fail "terminal $name: screen or cursor not given back"; return; }
+        given_back "$name" || { fail "terminal $name: screen or cursor not given back"; return; }
+        [ -z "$message" ] || [ "$(cat "$dir/status")" != status=1 ] || screen_of "$name" | grep -qxF "$message" \
+            || { fail "terminal $name: said $(screen_of "$name" | grep flagwave)"; return; }
     fi
     tm kill-session -t "$name" 2>/dev/null
     pass "terminal $name"
 }
 
-terminal_row sigterm 'kill -TERM $pid' 0
-terminal_row sighup 'kill -HUP $pid' 0
+terminal_row sigterm "$good" "" 'kill -TERM $pid' 0
+terminal_row sighup "$good" "" 'kill -HUP $pid' 0
 # The terminal closed under it: the demo must end, not spin.
-terminal_row terminal-closed 'tm kill-session -t terminal-closed' gone
+terminal_row terminal-closed "$good" "" 'tm kill-session -t terminal-closed' gone
+# A FIFO as flag.bmp opens at once, and the demo says it cannot be read as
+# a file, with the terminal given back, whether a writer holds it or not.
+terminal_row fifo "mkfifo flag.bmp" "" none 1 "flagwave: cannot open flag.bmp: Illegal seek"
+terminal_row fifo-with-a-writer "mkfifo flag.bmp && { sleep 10 > flag.bmp & }" "" none 1 \
+    "flagwave: cannot open flag.bmp: Illegal seek"
+# Ctrl-C or SIGTERM as it opens the FIFO: it ends, by the signal if that
+# came before the demo took the terminal, otherwise as above.
+terminal_row fifo-and-ctrl-c "mkfifo flag.bmp" "" 'now tm send-keys -t fifo-and-ctrl-c C-c' "1|130" \
+    "flagwave: cannot open flag.bmp: Illegal seek"
+terminal_row fifo-and-sigterm "mkfifo flag.bmp" "" 'now kill -TERM $pid 2>/dev/null' "1|143" \
+    "flagwave: cannot open flag.bmp: Illegal seek"
+# A size as large as a terminal can claim, in far less memory than cells
+# of that many would take: the picture stays the size of its pixels.
+terminal_row size-65535x65535 "$good" "stty rows 65535 cols 65535; ulimit -v 100000;" \
+    'tm send-keys -t size-65535x65535 q' 0
+terminal_row size-4000x1500 "$good" "stty rows 1500 cols 4000; ulimit -v 100000;" \
+    'tm send-keys -t size-4000x1500 q' 0
 
-# Output to a file, input from the terminal: a clear message, and the
-# terminal left as it was, not in raw mode.
-if open_pane redirected; then
-    dir="$work/terminal-redirected"
-    run_in_pane redirected "stty -a > before; '$bin/flagwave' > out.txt 2> err.txt; echo status=\$? > status; stty -a > after"
+# Short of memory: under limits from a megabyte below what the demo needs
+# (VmPeak, just measured) up to it, each run either cannot start, its
+# libraries failing to load, or says it has not the memory with the
+# terminal already given back, or runs until a key; and the terminal is
+# always as it was. The terminal only: SDL, trying for a window first,
+# may crash when it runs short.
+if [ -n "${peak_kb:-}" ]; then
+    limits=$(seq $((peak_kb - 1000)) 50 "$peak_kb")
+    for limit in $limits; do
+        dir="$work/memory-$limit"
+        mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
+        open_shell "memory-$limit" 120 40 "$dir" FLAGWAVE_OUTPUT=terminal \
+            || { fail "memory $limit: no shell"; continue; }
+        type_line "memory-$limit" "stty -a > before; (ulimit -v $limit; exec '$bin/flagwave'); echo \$? > status; stty -a > after"
+    done
+    sleep 1.5
+    for limit in $limits; do
+        tm send-keys -t "memory-$limit" q 2>/dev/null
+    done
+    outcomes=""
+    for limit in $limits; do
+        name="memory-$limit" dir="$work/memory-$limit"
+        wait_until "[ -s '$dir/after' ]" || { fail "$name: the demo did not end"; continue; }
+        got=$(cat "$dir/status")
+        case $got in
+            0) outcome=ran ;;
+            127) outcome=did-not-start ;;
+            1) screen_of "$name" | grep -qE '^flagwave: .*(not enough memory|Cannot allocate memory)' \
+                   && outcome=out-of-memory || outcome="said $(screen_of "$name" | grep flagwave)" ;;
+            *) outcome="status $got" ;;
+        esac
+        case $outcome in
+            ran | did-not-start | out-of-memory) ;;
+            *) fail "$name: $outcome"; continue ;;
+        esac
+        cmp -s "$dir/before" "$dir/after" || { fail "$name: settings changed"; continue; }
+        given_back "$name" || { fail "$name: screen or cursor not given back"; continue; }
+        outcomes="$outcomes $outcome"
+        tm kill-session -t "$name" 2>/dev/null
+    done
+    pass "terminal short of memory:$(echo $outcomes | tr ' ' '\n' | sort | uniq -c | awk '{printf " %s %s", $1, $2}')"
+else
+    fail "terminal short of memory: the demo's need was not measured"
+fi
+
+# Output to a file, input from the terminal: what the user can do, and
+# the terminal left as it was, not in raw mode.
+dir="$work/terminal-redirected"
+mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
+if open_shell redirected 120 40 "$dir"; then
+    type_line redirected "stty -a > before; '$bin/flagwave' > out.txt 2> err.txt; echo status=\$? > status; stty -a > after"
     if ! wait_until "[ -s '$dir/after' ]"; then
         fail "terminal redirected: the demo did not end"
     elif [ "$(cat "$dir/status")" != status=1 ]; then
         fail "terminal redirected: $(cat "$dir/status"), not 1"
-    elif ! grep -q "no display and no terminal" "$dir/err.txt"; then
+    elif ! grep -qxF "flagwave: no display: set DISPLAY to an X display, or run flagwave in a terminal" "$dir/err.txt"; then
         fail "terminal redirected: said $(cat "$dir/err.txt")"
     elif ! cmp -s "$dir/before" "$dir/after"; then
         fail "terminal redirected: settings changed"
@@ -303,7 +364,7 @@ if open_pane redirected; then
 else
     fail "terminal redirected: no shell"
 fi
-tm kill-server 2>/dev/null
+stop_tmux
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
 [ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }

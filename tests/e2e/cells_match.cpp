@@ -1,16 +1,17 @@
-// Tells whether a terminal's screen, as tmux's capture-pane -e prints it,
-// shows one of the demo's 12 frames, cell for cell, in the picture's place
-// and nowhere else: flagwave-cells-match FLAG.bmp COLUMNS ROWS [--256] < SCREEN
+// Tells whether a terminal's screen, as tmux's capture-pane -e -N prints
+// it, shows one of the demo's 12 frames, cell for cell, in the picture's
+// place and nowhere else:
+//   flagwave-cells-match FLAG.bmp COLUMNS ROWS [--256] [--spaces] < SCREEN
+// Where the picture goes and which pixels its cells show are worked out
+// here from the rule, not by the terminal display's own code.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 #include "tools/common/frames.h"
-#include "vga/terminal/cell_fit.h"
 #include "vga/host/dac.h"
 #include "vga/terminal/xterm_colours.h"
 #include "wave/wave.h"
@@ -18,12 +19,48 @@
 constexpr uint32_t default_colour = 0xFFFFFFFF;
 constexpr uint32_t indexed = 0x1000000;  // marks a 256-colour index
 
+// What a cell of the screen shows: its two halves' colours, or that it
+// is not part of a picture at all.
 struct screen_cell {
-    bool half_block;
-    uint32_t fg, bg;
+    bool picture;
+    uint32_t top, bottom;
 };
 
 using screen = std::vector<std::vector<screen_cell>>;
+
+struct place {
+    int left, top, width, height;
+};
+
+// At 4:3 with a cell one pixel wide and two tall, never more than the
+// picture's 320 columns (and so 120 rows), clear of the last column and
+// row; as large as fits: every usable row when the room is wider than 4:3,
+// every usable column otherwise, the other side rounded down; centred,
+// rounded down.
+static place expected_place(int columns, int rows)
+{
+    int across = columns - 1 < 320 ? columns - 1 : 320;
+    int down = rows - 1 < 120 ? rows - 1 : 120;
+    if (across <= 0 || down <= 0)
+        return {0, 0, 0, 0};
+    int width, height;
+    if (across * 3 > 2 * down * 4) {
+        height = down;
+        width = 2 * down * 4 / 3;
+    } else {
+        width = across;
+        height = across * 3 / 4 / 2;
+    }
+    if (width == 0 || height == 0)
+        return {0, 0, 0, 0};
+    return {(columns - 1 - width) / 2, (rows - 1 - height) / 2, width, height};
+}
+
+// The pixel under the centre of the i-th of count equal parts of size.
+static int under_centre(int i, int count, int size)
+{
+    return (2 * i + 1) * size / (2 * count);
+}
 
 // 38;2;R;G;B, 38;5;N, 39 and their background twins; the rest do not matter.
 static void apply_sgr(const std::vector<int>& codes, uint32_t* fg, uint32_t* bg)
@@ -49,6 +86,23 @@ static void apply_sgr(const std::vector<int>& codes, uint32_t* fg, uint32_t* bg)
     }
 }
 
+// One character a column: "▀" (E2 96 80) shows the foreground above the
+// background, "▄" (E2 96 84) below it, "█" (E2 96 88) the foreground
+// alone, and a space the background alone, a picture's only where it is
+// not the terminal's own.
+static screen_cell cell_of(int c, int b1, int b2, uint32_t fg, uint32_t bg)
+{
+    if (c == 0xE2 && b1 == 0x96 && b2 == 0x80)
+        return {true, fg, bg};
+    if (c == 0xE2 && b1 == 0x96 && b2 == 0x84)
+        return {true, bg, fg};
+    if (c == 0xE2 && b1 == 0x96 && b2 == 0x88)
+        return {true, fg, fg};
+    if (c == ' ' && bg != default_colour)
+        return {true, bg, bg};
+    return {false, default_colour, default_colour};
+}
+
 static screen read_screen(FILE* in)
 {
     screen rows(1);
@@ -70,79 +124,96 @@ static screen read_screen(FILE* in)
             if (c == 'm')
                 apply_sgr(codes, &fg, &bg);
         } else {
-            // One character a column; "▀" is E2 96 80.
-            bool half_block = c == 0xE2;
             int rest = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
             int b1 = rest > 0 ? getc(in) : 0, b2 = rest > 1 ? getc(in) : 0;
             for (int i = 2; i < rest; ++i)
                 getc(in);
-            half_block = half_block && b1 == 0x96 && b2 == 0x80;
-            rows.back().push_back({half_block, fg, bg});
+            rows.back().push_back(cell_of(c, b1, b2, fg, bg));
         }
     }
     return rows;
 }
 
-static const screen_cell* cell_at(const screen& rows, int column, int row)
+static screen_cell cell_at(const screen& rows, int column, int row)
 {
     if (row >= int(rows.size()) || column >= int(rows[size_t(row)].size()))
-        return nullptr;
-    return &rows[size_t(row)][size_t(column)];
+        return {false, default_colour, default_colour};
+    return rows[size_t(row)][size_t(column)];
 }
 
 int main(int argc, char** argv)
 {
-    bool colours_256 = argc == 5 && strcmp(argv[4], "--256") == 0;
-    if (argc != 4 && !colours_256) {
-        fprintf(stderr, "usage: flagwave-cells-match FLAG.bmp COLUMNS ROWS [--256] < SCREEN\n");
+    bool colours_256 = false, spaces = false, usage = argc < 4;
+    for (int i = 4; i < argc; ++i) {
+        if (strcmp(argv[i], "--256") == 0)
+            colours_256 = true;
+        else if (strcmp(argv[i], "--spaces") == 0)
+            spaces = true;
+        else
+            usage = true;
+    }
+    if (usage) {
+        fprintf(stderr, "usage: flagwave-cells-match FLAG.bmp COLUMNS ROWS [--256] [--spaces]"
+                        " < SCREEN\n");
         return 2;
     }
     start_frames(argv[1]);
-    cell_rect place = fit_cells(atoi(argv[2]), atoi(argv[3]));
+    place picture = expected_place(atoi(argv[2]), atoi(argv[3]));
     screen rows = read_screen(stdin);
 
     long outside = 0;
     for (int row = 0; row < int(rows.size()); ++row) {
         for (int column = 0; column < int(rows[size_t(row)].size()); ++column) {
-            bool inside = column >= place.left && column < place.left + place.width
-                       && row >= place.top && row < place.top + place.height;
-            outside += !inside && rows[size_t(row)][size_t(column)].half_block;
+            bool inside = column >= picture.left && column < picture.left + picture.width
+                       && row >= picture.top && row < picture.top + picture.height;
+            outside += !inside && rows[size_t(row)][size_t(column)].picture;
         }
     }
     if (outside) {
-        printf("%ld half blocks lie outside the picture\n", outside);
+        printf("%ld cells of a picture lie outside its place\n", outside);
         return 1;
     }
 
-    uint32_t colours[dac_entries];
-    dac_argb_table(colours);
-    for (uint32_t& colour : colours) {
-        colour &= 0xFFFFFF;
-        if (colours_256)
-            colour = indexed | nearest_256_colour(uint8_t(colour >> 16), uint8_t(colour >> 8),
-                                                  uint8_t(colour));
-    }
-    std::vector<half_block> expected(size_t(place.width * place.height));
+    uint32_t argb[dac_entries], colours[dac_entries];
+    dac_argb_table(argb);
+    colours_as_sent(argb, colours_256 ? ::colours_256 : colours_24bit, colours);
+    if (colours_256)
+        for (uint32_t& colour : colours)
+            colour |= indexed;
+    // Two pixel rows a cell row with blocks, one with spaces.
+    int halves = spaces ? 1 : 2;
     long best_mismatch = -1;
+    int best_column = 0, best_row = 0;
     for (int k = 0; k < phases_per_cycle; ++k) {
-        sample_cells(draw_frame(phase_of_frame(k)), colours, place, expected.data());
+        const uint8_t* frame = draw_frame(phase_of_frame(k));
         long mismatch = 0;
-        for (int y = 0; y < place.height; ++y) {
-            for (int x = 0; x < place.width; ++x) {
-                const screen_cell* got = cell_at(rows, place.left + x, place.top + y);
-                const half_block& want = expected[size_t(y * place.width + x)];
-                bool same = got && got->half_block && got->fg == want.top && got->bg == want.bottom;
-                mismatch += !same;
+        int first_column = 0, first_row = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            int upper = under_centre(halves * y, halves * picture.height, 200);
+            int lower = under_centre(halves * y + halves - 1, halves * picture.height, 200);
+            for (int x = 0; x < picture.width; ++x) {
+                int column = under_centre(x, picture.width, 320);
+                screen_cell got = cell_at(rows, picture.left + x, picture.top + y);
+                bool same = got.picture && got.top == colours[frame[upper * 320 + column]]
+                         && got.bottom == colours[frame[lower * 320 + column]];
+                if (!same && mismatch++ == 0) {
+                    first_column = picture.left + x;
+                    first_row = picture.top + y;
+                }
             }
         }
         if (mismatch == 0) {
             printf("the terminal shows frame %03d\n", phase_of_frame(k));
             return 0;
         }
-        if (best_mismatch < 0 || mismatch < best_mismatch)
+        if (best_mismatch < 0 || mismatch < best_mismatch) {
             best_mismatch = mismatch;
+            best_column = first_column;
+            best_row = first_row;
+        }
     }
-    printf("the terminal shows no frame: the nearest differs in %ld of %d cells\n", best_mismatch,
-           place.width * place.height);
+    printf("the terminal shows no frame: the nearest differs in %ld of %d cells, first at "
+           "column %d, row %d\n",
+           best_mismatch, picture.width * picture.height, best_column + 1, best_row + 1);
     return 1;
 }

@@ -21,7 +21,12 @@ const fit_case fit_cases[] = {
     {80, 24, {9, 0, 61, 23}},
     {81, 31, {0, 0, 80, 30}},      // exactly 4:3 once the last column and row are left out
     {40, 100, {0, 42, 39, 14}},    // tall: the width sets it, centred down the screen
-    {500, 200, {0, 6, 499, 187}},  // larger than the picture: it grows
+    // Never wider than the picture's 320 pixels, nor taller than 4:3 of that.
+    {321, 121, {0, 0, 320, 120}},
+    {500, 200, {89, 39, 320, 120}},
+    {500, 121, {89, 0, 320, 120}},
+    {500, 120, {91, 0, 317, 119}},
+    {65535, 65535, {32607, 32707, 320, 120}},
     {3, 2, {0, 0, 0, 0}},          // too small for a cell
     {1, 1, {0, 0, 0, 0}},
     {0, 0, {0, 0, 0, 0}},
@@ -38,8 +43,9 @@ TEST(fit_cells, places_the_picture)
     }
 }
 
-TEST(fit_cells, never_reaches_the_last_column_or_row)
+TEST(fit_cells, never_reaches_the_last_column_or_row_nor_grows_past_the_picture)
 {
+    const int sizes[] = {1, 2, 9, 24, 67, 121, 122, 200, 321, 322, 1000, 4000, 65535};
     for (int columns = 1; columns <= 400; columns += 7) {
         for (int rows = 1; rows <= 150; rows += 5) {
             cell_rect got = fit_cells(columns, rows);
@@ -49,6 +55,17 @@ TEST(fit_cells, never_reaches_the_last_column_or_row)
             EXPECT_LE(got.top + got.height, rows - 1) << columns << "x" << rows;
         }
     }
+    // At most a column for each of the picture's 320 pixels across, and so
+    // 120 rows at 4:3: never more cells than the picture has pixels.
+    for (int columns : sizes) {
+        for (int rows : sizes) {
+            cell_rect got = fit_cells(columns, rows);
+            EXPECT_LE(got.width, 320) << columns << "x" << rows;
+            EXPECT_LE(got.height, 120) << columns << "x" << rows;
+            EXPECT_LE(got.width * got.height, screen_bytes) << columns << "x" << rows;
+        }
+    }
+    EXPECT_GE(max_picture_cells, 320 * 120);
 }
 
 struct sample_case {
@@ -69,7 +86,7 @@ TEST(source_pixels, are_under_the_centres)
 }
 
 // Each pixel's value is its own place, so the cells tell where they sampled.
-TEST(sample_cells, puts_the_upper_row_in_top_and_the_lower_in_bottom)
+TEST(sample_cells, puts_the_upper_row_in_top_and_the_lower_in_bottom_or_one_row_in_both)
 {
     std::vector<uint8_t> pixels(screen_bytes);
     for (int y = 0; y < screen_height; ++y)
@@ -78,13 +95,23 @@ TEST(sample_cells, puts_the_upper_row_in_top_and_the_lower_in_bottom)
     uint32_t colours[dac_entries];
     for (int i = 0; i < dac_entries; ++i)
         colours[i] = uint32_t(1000 + i);
-    cell_rect place = {7, 3, 1, 4};  // one column, eight pixel rows of 25 source rows each
-    half_block cells[4];
-    sample_cells(pixels.data(), colours, place, cells);
-    const half_block expected[4] = {{1012, 1037}, {1062, 1087}, {1112, 1137}, {1162, 1187}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(cells[i].top, expected[i].top) << "cell " << i;
-        EXPECT_EQ(cells[i].bottom, expected[i].bottom) << "cell " << i;
+    cell_rect place = {7, 3, 1, 4};
+    struct {
+        glyph_set glyphs;
+        half_block expected[4];
+    } cases[] = {
+        // Eight pixel rows of 25 source rows each.
+        {glyphs_blocks, {{1012, 1037}, {1062, 1087}, {1112, 1137}, {1162, 1187}}},
+        // Four of 50, each the whole cell.
+        {glyphs_spaces, {{1025, 1025}, {1075, 1075}, {1125, 1125}, {1175, 1175}}},
+    };
+    for (const auto& test : cases) {
+        half_block cells[4];
+        sample_cells(pixels.data(), colours, place, test.glyphs, cells);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(cells[i].top, test.expected[i].top) << "cell " << i;
+            EXPECT_EQ(cells[i].bottom, test.expected[i].bottom) << "cell " << i;
+        }
     }
 }
 

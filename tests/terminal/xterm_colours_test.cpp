@@ -38,3 +38,23 @@ TEST(nearest_256_colour, picks_the_cube_or_for_greys_the_grey_ramp)
 }
 
 }  // namespace
+
+namespace {
+
+// The DAC's colours as the terminal is sent them, all 256 entries.
+TEST(colours_as_sent, are_the_rgb_or_its_nearest_index)
+{
+    uint32_t argb[dac_entries], sent_24bit[dac_entries], sent_256[dac_entries];
+    for (int i = 0; i < dac_entries; ++i)
+        argb[i] = 0xFF000000u | uint32_t(i * 0x010203);
+    colours_as_sent(argb, colours_24bit, sent_24bit);
+    colours_as_sent(argb, colours_256, sent_256);
+    for (int i = 0; i < dac_entries; ++i) {
+        uint32_t rgb = uint32_t(i * 0x010203) & 0xFFFFFF;
+        EXPECT_EQ(sent_24bit[i], rgb) << i;
+        EXPECT_EQ(sent_256[i], nearest_256_colour(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)))
+            << i;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The demo's own choice of display: the window, where one can be opened;
 // otherwise the terminal it was started from.
+#include <errno.h>
+
 #include "vga/host/display.h"
 #include "vga/host/pacing.h"
 #include "vga/host/settings.h"
@@ -17,9 +19,8 @@ const display_ops* open_display()
 {
     output_kind output = output_setting();
     int fps = fps_setting();
-    const char* no_window = nullptr;
     if (output != output_terminal) {
-        no_window = open_window(fps);
+        const char* no_window = open_window(fps);
         if (!no_window)
             return paced(&window_display, fps);
         if (output == output_window)
@@ -30,7 +31,8 @@ const display_ops* open_display()
         return paced(&terminal_display, fps);
     if (output == output_terminal)
         fatal_error("cannot draw in the terminal: %s", no_terminal);
-    fatal_error("there is no display and no terminal to show the flag on "
-                "(cannot open a window: %s; %s)",
-                no_window, no_terminal);
+    // What the user can do about it, rather than why SDL and the terminal
+    // each said no.
+    fatal_error("no display: set DISPLAY to an X display, or run %s in a terminal",
+                program_invocation_short_name);
 }

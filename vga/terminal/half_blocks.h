@@ -1,17 +1,24 @@
-// The picture as terminal cells of "▀" half blocks, and the bytes that take
-// a terminal's screen from one such picture to the next.
+// The picture as terminal cells, each one or two pixels, and the bytes
+// that take a terminal's screen from what it shows to the newest picture,
+// sent in pieces so that a slow terminal never holds up the demo.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
-#include <string>
+#include "vga/back_buffer.h"
 
 enum colour_depth { colours_256, colours_24bit };
+
+// How cells are drawn: with UTF-8 half and full blocks, two pixels a
+// cell; or, where the character set has no blocks, with spaces on a
+// coloured background, one pixel a cell.
+enum glyph_set { glyphs_blocks, glyphs_spaces };
 
 // A colour as sent: 0xRRGGBB with colours_24bit, an index with colours_256.
 constexpr uint32_t unknown_colour = 0xFFFFFFFF;  // no colour code is known to be in force
 
-// One cell: the upper pixel is its foreground, the lower its background.
+// One cell: its upper and its lower pixel, the same with glyphs_spaces.
 struct half_block {
     uint32_t top, bottom;
 };
@@ -26,10 +33,51 @@ struct terminal_pen {
     uint32_t fg, bg;
 };
 
-// Appends one frame for now (place.width by place.height cells, row-major),
-// wrapped in synchronized-output marks. With before, only the cells that
-// differ from it are sent, and nothing at all when none do; without it the
-// screen is cleared and every cell sent. Colour codes are sent only where
-// they differ from pen, which is kept up to date.
-void encode_frame(const half_block* now, const half_block* before, cell_rect place,
-                  colour_depth depth, terminal_pen* pen, std::string* out);
+// The terminal's screen as the bytes made so far leave it, and how far the
+// pass that brings it to the newest picture has come.
+struct terminal_screen {
+    cell_rect place;               // where the picture is
+    half_block* cells;             // what each of its cells shows, row-major
+    terminal_pen pen;
+    int cursor_column, cursor_row;  // where the next character goes; -1 when not known
+    bool clear_first;              // nothing on it is known: the next pass clears it
+    bool passing;                  // a pass is under way
+    bool again;                    // a newer picture came during the pass
+    bool synced;                   // the pass has begun a synchronized update
+    int next;                      // the row the pass is at
+    // The columns of that row still to draw, in order, once it has begun,
+    // and the search among them for one the pen can draw as it is.
+    int16_t row_left[screen_width];
+    int row_left_count;            // -1 before the row has begun
+    int row_drawn;                 // how many of them have been drawn since
+    terminal_pen search_pen;       // the pen the search is for
+    int search_at, search_left;    // where it looks next, and how many it has yet to look at
+    int search_best;               // of those it has passed, the first that needs fewest codes
+    int search_best_codes;         // how many, 3 when there is none
+};
+
+// A pass is made in pieces of about piece_bytes; one step, a cell with
+// its move and colours and the pass's own codes, adds at most step_bytes.
+constexpr size_t piece_bytes = 4096;
+constexpr size_t step_bytes = 128;
+
+struct code_piece {
+    char bytes[piece_bytes + step_bytes];
+    size_t size;
+};
+
+// Makes screen know nothing of what place shows; cells has room for all
+// of place's cells, which are at most screen_width across. The first pass then clears the screen and sends them all.
+void forget_screen(terminal_screen* screen, cell_rect place, half_block* cells);
+
+// A new picture is wanted. A pass under way carries on with it where it
+// is, and goes round once more for the cells it has passed.
+void start_pass(terminal_screen* screen);
+
+// Appends to out, from empty, the codes for the next cells that differ
+// from wanted, each cell whole, until piece_bytes are there or the pass
+// ends; a pass that sends anything is wrapped in synchronized-output
+// marks. Keeps screen up to date with what the codes do. True while the
+// pass has more to send.
+bool continue_pass(const half_block* wanted, colour_depth depth, glyph_set glyphs,
+                   terminal_screen* screen, code_piece* out);

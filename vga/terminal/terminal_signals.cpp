@@ -104,9 +104,11 @@ bool catch_terminal_signals()
     stack.ss_sp = handler_stack;
     stack.ss_size = sizeof handler_stack;
     sigaltstack(&stack, nullptr);
+    // Not restarted: a call that waits, such as the one that stops the
+    // program in the background, is cut short so that the end is seen.
     for (int signal_number : ending_signals)
         if (!ignored(signal_number))
-            catch_signal(signal_number, on_end, SA_RESTART);
+            catch_signal(signal_number, on_end, 0);
     for (int signal_number : fatal_signals)
         if (!ignored(signal_number))
             catch_signal(signal_number, on_fatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);

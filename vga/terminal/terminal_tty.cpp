@@ -1,7 +1,8 @@
 #include "vga/terminal/terminal_tty.h"
 
 #include <errno.h>
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,36 +10,89 @@
 
 enum tty_state { tty_given_back, tty_taken, tty_suspended };
 
+const char take_codes[] = "\x1B[?1049h\x1B[?25l";
+const size_t take_codes_size = sizeof take_codes - 1;
+
+// The way back. Throwing away what the terminal had not taken may have cut
+// an escape sequence or a character short: CAN ends the one, and a byte
+// that can start no UTF-8 character the other, lest the terminal take the
+// next bytes as the rest of it (tmux drops them). Then the end of any
+// frame, plain colours, the cursor and the main screen.
+static const char give_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
+// The same, for frames of one-byte characters only.
+static const char give_codes_plain[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
+
+volatile sig_atomic_t output_thrown_away;
+
 static termios saved;                // the settings to give back
 static volatile sig_atomic_t state;  // a tty_state
+static int output = -1;              // where frames are written, never waiting
+static bool output_shared;           // output is standard output's own description
+static int output_flags;             // that description's flags before
+static bool cut_characters;          // a frame may hold characters of several bytes
 
-// The alternate screen, and no cursor.
-static const char take_codes[] = "\x1B[?1049h\x1B[?25l";
-// The way back. A signal may have cut a frame short inside an escape
-// sequence or a character: CAN ends the one, and a byte that can start no
-// UTF-8 character the other, lest the terminal take the next bytes as the
-// rest of it (tmux drops them). Then the end of any frame, plain colours,
-// the cursor and the main screen.
-static const char give_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
-
-// One write of at most most bytes; false once the terminal takes no more.
-// A signal only cuts it short, so that the caller can look again.
-static bool write_once(const char** bytes, size_t* size, size_t most)
+foreground_wait wait_for_foreground()
 {
-    ssize_t n = write(STDOUT_FILENO, *bytes, most);
-    if (n < 0 && errno == EINTR)
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        if (end_requested)
+            return ended_in_background;
+        termios now;
+        if (tcgetattr(STDIN_FILENO, &now) != 0)
+            return never_in_foreground;
+        // Setting the terminal from the background stops the program with
+        // SIGTTOU until the shell brings it to the foreground. Where that
+        // is ignored, the terminal is the program's to take; where nothing
+        // could bring it back, the terminal says so at once.
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &now) == 0)
+            return in_foreground;
+        if (errno != EINTR)
+            return never_in_foreground;
+    }
+    return in_foreground;
+}
+
+// A description of the terminal of the program's own, where O_NONBLOCK
+// concerns no one else; the shell shares standard output's, which must
+// never be left non-blocking. Only where the terminal cannot be opened
+// again by name is standard output's made non-blocking, for the time the
+// program has the terminal.
+static bool open_output()
+{
+    const char* name = ttyname(STDOUT_FILENO);
+    output = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    struct stat opened, standard;
+    if (output >= 0 && fstat(output, &opened) == 0 && fstat(STDOUT_FILENO, &standard) == 0
+        && opened.st_rdev == standard.st_rdev) {
+        output_shared = false;
         return true;
-    if (n <= 0)
+    }
+    if (output >= 0)
+        close(output);
+    output = -1;
+    output_shared = false;
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
-    *bytes += n;
-    *size -= size_t(n);
+    output = STDOUT_FILENO;
+    output_shared = true;
+    output_flags = flags;
     return true;
 }
 
-static void write_all(const char* bytes, size_t size)
+// What the shell and the programs it runs share is as it was whenever the
+// program has not got the terminal: given back, or stopped.
+static void share_output_as_before()
 {
-    while (size && write_once(&bytes, &size, size)) {
-    }
+    if (output_shared)
+        fcntl(STDOUT_FILENO, F_SETFL, output_flags);
+}
+
+static void close_output()
+{
+    share_output_as_before();
+    if (!output_shared && output >= 0)
+        close(output);
+    output = -1;
 }
 
 // ISIG stays on so that Ctrl-Z still suspends; the keys for SIGINT and
@@ -56,31 +110,57 @@ static bool apply_demo_settings()
     return tcsetattr(STDIN_FILENO, TCSANOW, &demo) == 0;
 }
 
-const char* take_terminal()
+const char* take_terminal(bool several_byte_characters)
 {
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
         return "cannot read the terminal's settings";
-    if (!apply_demo_settings())
+    if (!open_output())
+        return "cannot write to the terminal without waiting";
+    if (!apply_demo_settings()) {
+        close_output();
         return "cannot change the terminal's settings";
-    write_all(take_codes, sizeof take_codes - 1);
+    }
+    cut_characters = several_byte_characters;
+    output_thrown_away = 0;
     state = tty_taken;
     return nullptr;
 }
 
+int terminal_output()
+{
+    return output;
+}
+
+long write_to_terminal(const char* bytes, size_t size)
+{
+    ssize_t written = write(output, bytes, size);
+    if (written >= 0)
+        return long(written);
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+// Neither the settings nor the codes need the output to drain, and a
+// terminal that has stopped reading may never drain it.
 static void put_back()
 {
     int saved_errno = errno;
-    write_all(give_codes, sizeof give_codes - 1);
+    tcflush(output, TCOFLUSH);
+    const char* codes = cut_characters ? give_codes : give_codes_plain;
+    size_t size = cut_characters ? sizeof give_codes - 1 : sizeof give_codes_plain - 1;
+    [[maybe_unused]] ssize_t written = write(output, codes, size);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    share_output_as_before();
     errno = saved_errno;
 }
 
 void give_back_terminal()
 {
-    bool taken = state == tty_taken;
+    int was = state;
     state = tty_given_back;
-    if (taken)
+    if (was == tty_taken)
         put_back();
+    if (was != tty_given_back)
+        close_output();
 }
 
 void suspend_terminal()
@@ -89,6 +169,7 @@ void suspend_terminal()
         return;
     state = tty_suspended;
     put_back();
+    output_thrown_away = 1;
 }
 
 void resume_terminal()
@@ -97,33 +178,11 @@ void resume_terminal()
         return;
     int saved_errno = errno;
     apply_demo_settings();
-    if (state == tty_suspended)
-        write_all(take_codes, sizeof take_codes - 1);
+    if (output_shared)
+        fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK);
+    if (state == tty_suspended) {
+        [[maybe_unused]] ssize_t written = write(output, take_codes, take_codes_size);
+    }
     state = tty_taken;
     errno = saved_errno;
-}
-
-// Frames are made of escape sequences and "▀"s: each of them starts with
-// ESC or with the "▀"'s first byte, which no other byte of theirs is.
-static bool unit_starts(char byte)
-{
-    return byte == '\x1B' || byte == '\xE2';
-}
-
-void send_to_terminal(const char* bytes, size_t size)
-{
-    while (size) {
-        // Once the picture is lost, the rest is not worth sending; but stop
-        // only between two codes or characters, not inside one.
-        size_t piece = size;
-        if (picture_lost) {
-            if (unit_starts(*bytes))
-                return;
-            piece = 1;
-            while (piece < size && !unit_starts(bytes[piece]))
-                ++piece;
-        }
-        if (!write_once(&bytes, &size, piece))
-            return;
-    }
 }

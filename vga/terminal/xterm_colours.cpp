@@ -34,3 +34,14 @@ uint8_t nearest_256_colour(uint8_t red, uint8_t green, uint8_t blue)
     int ramp_off = red - (8 + 10 * step), cube_off = red - cube_levels[r];
     return ramp_off * ramp_off < cube_off * cube_off ? uint8_t(232 + step) : cube;
 }
+
+void colours_as_sent(const uint32_t argb[dac_entries], colour_depth depth,
+                     uint32_t sent[dac_entries])
+{
+    for (int i = 0; i < dac_entries; ++i) {
+        uint32_t rgb = argb[i] & 0xFFFFFF;
+        sent[i] = depth == colours_24bit
+                      ? rgb
+                      : nearest_256_colour(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    }
+}

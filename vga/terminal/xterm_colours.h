@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "vga/host/dac.h"
 #include "vga/terminal/half_blocks.h"
 
 // colours_24bit when COLORTERM says "truecolor" or "24bit", else colours_256.
@@ -14,3 +15,8 @@ colour_depth depth_for_colorterm(const char* colorterm);
 // 255). Only greys may take the ramp, so that a dark colour keeps its hue.
 // The first 16 are left out, since every user's theme sets them differently.
 uint8_t nearest_256_colour(uint8_t red, uint8_t green, uint8_t blue);
+
+// The DAC's colours, as 0xAARRGGBB, as the terminal is sent them at depth:
+// 0xRRGGBB, or the nearest of the 256.
+void colours_as_sent(const uint32_t argb[dac_entries], colour_depth depth,
+                     uint32_t sent[dac_entries]);

@@ -1,0 +1,24 @@
+#include "vga/terminal/charset.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <string.h>
+#include <strings.h>
+
+glyph_set glyphs_for_codeset(const char* codeset)
+{
+    bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    return utf8 ? glyphs_blocks : glyphs_spaces;
+}
+
+glyph_set glyphs_for_locale()
+{
+    char before[256] = "C";
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    if (current && strlen(current) < sizeof before)
+        strcpy(before, current);
+    glyph_set glyphs = setlocale(LC_CTYPE, "") ? glyphs_for_codeset(nl_langinfo(CODESET))
+                                               : glyphs_spaces;
+    setlocale(LC_CTYPE, before);
+    return glyphs;
+}
