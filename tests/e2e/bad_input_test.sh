@@ -147,26 +147,30 @@ interrupt_row() {
     local dir="$work/interrupt-$name" seen="" got file attempt
     # A run that ends before its temporary file is seen proves nothing: try
     # again, and skip the row only when every try loses that race.
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4 5; do
         rm -rf "$dir"
         mkdir -p "$dir/tmp"
         (cd "$dir" && TMPDIR="$dir/tmp" exec "$@") >/dev/null 2>&1 &
         local pid=$!
         for _ in $(seq 2000); do
-            if [ -n "$(find "$dir" -name "$pattern" -print -quit)" ]; then
+            # Globs, not find: a file that lives for a millisecond or two
+            # is missed by anything that forks.
+            if compgen -G "$dir/$pattern" >/dev/null || compgen -G "$dir/*/$pattern" >/dev/null; then
                 seen=yes
                 [ "$expect" = goes-on ] || break
             fi
             kill -0 "$pid" 2>/dev/null || break
-            [ "$expect" = ends ] || kill -"$signal" "$pid" 2>/dev/null
+            # Only once the tool is at work: before, the signal could come
+            # ahead of whatever has it ignored.
+            [ "$expect" = ends ] || [ -z "$seen" ] || kill -"$signal" "$pid" 2>/dev/null
             sleep 0.002
         done
         kill -"$signal" "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         got=$?
-        if [ -n "$seen" ] || [ "$expect" = goes-on ]; then break; fi
+        if [ -n "$seen" ]; then break; fi
     done
-    if [ -z "$seen" ] && [ "$expect" = ends ]; then
+    if [ -z "$seen" ]; then
         skip "interrupt $name: finished before its temporary file was seen, $attempt times"
         return
     fi

@@ -17,9 +17,10 @@ installed=$root$prefix
 share=$prefix/share/flagwave
 work=$(mktemp -d)
 
-tm() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
+tmux_socket=$work/tmux.sock
+. "$source/tests/e2e/tmux.sh"
 cleanup() {
-    tm kill-server 2>/dev/null || true
+    stop_tmux
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -88,11 +89,11 @@ tail -c +1079 "$work/flag.bmp" | od -An -v -tu1 -w200 |
 
 # The demo, started in its share folder from the PATH, in a real terminal.
 tm new-session -d -x 120 -y 40 -s installed -c "$root$share" \
-    "env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_FPS \
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u FLAGWAVE_FPS -u LC_ALL LANG=C.UTF-8 \
      FLAGWAVE_OUTPUT=terminal COLORTERM=truecolor \
      PATH='$PATH' sh -c 'flagwave; echo \$? > \"$work/status\"'"
 tries=0
-until tm capture-pane -p -e -t installed 2>/dev/null |
+until coloured_screen_of installed 2>/dev/null |
     "$helpers/flagwave-cells-match" "$source/assets/flag.bmp" 120 40 | grep -q 'shows frame'; do
     tries=$((tries + 1))
     [ "$tries" -lt 100 ] || fail "the installed demo did not show the shipped flag in the terminal"
