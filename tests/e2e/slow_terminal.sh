@@ -15,9 +15,10 @@ work=$(mktemp -d)
 tmux_socket=$work/tmux.sock
 trap 'stop_tmux; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
-# Readable by the user the --shared rows run as.
+# Readable by the user the --shared rows run as, the demo too: the build
+# may lie in a folder that user cannot enter.
 chmod 755 "$work"
-cp "$source/assets/flag.bmp" "$work/"
+cp "$source/assets/flag.bmp" "$bin/flagwave" "$work/"
 
 # Each row: name, how fast the terminal takes the output, what is done to
 # the demo, the seconds allowed, the status, and options. The rows run at
@@ -43,7 +44,7 @@ while read -r name rate action within status options; do
     # shellcheck disable=SC2086
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY FLAGWAVE_FPS=2 FLAGWAVE_OUTPUT=terminal \
         COLORTERM=truecolor LANG=C.UTF-8 "$helpers/flagwave-slow-terminal" "$rate" "$action" \
-        "$within" "$status" $options --record "$work/$name.stream" -- "$bin/flagwave") \
+        "$within" "$status" $options --record "$work/$name.stream" -- "$work/flagwave") \
         >"$work/$name.log" 2>&1 && echo pass >"$work/$name.result" || echo fail >"$work/$name.result" &
 done <<ROWS
 $rows
