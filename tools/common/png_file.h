@@ -1,4 +1,4 @@
-// 8-bit indexed PNG files, written whole or not at all.
+// 8-bit PNG files, indexed or RGBA, written whole or not at all.
 #pragma once
 
 #include <stdint.h>
@@ -17,3 +17,8 @@ bool prepare_indexed_png(atomic_file* out, const char* path, const uint8_t* pixe
 bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
                        const uint32_t palette[256], char* why, int why_size,
                        bool replace = true);
+
+// rgba: height rows of width pixels, 4 bytes each, straight alpha; an
+// existing file is replaced.
+bool write_rgba_png(const char* path, const uint8_t* rgba, int width, int height, char* why,
+                    int why_size);

@@ -27,7 +27,8 @@ int64_t clock_now_ns()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-void sleep_until_ns(int64_t then)
+// Until then on the monotonic clock, or until a signal comes.
+static void sleep_until_ns(int64_t then)
 {
     timespec until = {time_t(then / 1000000000), long(then % 1000000000)};
     // A signal cuts the sleep short, so that what it asks for is seen sooner.

@@ -16,9 +16,6 @@ int64_t next_frame_due(int64_t due, int64_t now, int64_t interval);
 // The monotonic clock, in nanoseconds.
 int64_t clock_now_ns();
 
-// Sleeps until then on the monotonic clock, or until a signal comes.
-void sleep_until_ns(int64_t then);
-
 // Sets the rate; 0, or never starting, leaves the loop unpaced.
 void start_pacing(int fps);
 

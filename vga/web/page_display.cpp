@@ -53,14 +53,21 @@ static int page_fps()
     return fps;
 }
 
-// The DAC's colours as the canvas's bytes: red, green, blue, alpha.
-static void canvas_colours(uint32_t colours[dac_entries])
+// The DAC's colours as the canvas's bytes: red, green, blue, alpha;
+// worked out again only when an entry has changed.
+static const uint32_t* canvas_colours()
 {
-    const uint32_t* argb = dac_colours();
-    for (int i = 0; i < dac_entries; ++i) {
-        uint32_t c = argb[i];
-        colours[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+    static uint32_t colours[dac_entries];  // the DAC in the canvas's byte order
+    static unsigned generation = ~0u;      // the dac_generation it shows
+    if (generation != dac_generation) {
+        const uint32_t* argb = dac_colours();
+        for (int i = 0; i < dac_entries; ++i) {
+            uint32_t c = argb[i];
+            colours[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+        }
+        generation = dac_generation;
     }
+    return colours;
 }
 
 static void close_page()
@@ -75,9 +82,7 @@ static void show_page()
     if (!page_had_its_turn)
         emscripten_sleep(0);
     page_had_its_turn = false;
-    uint32_t colours[dac_entries];
-    canvas_colours(colours);
-    expand_frame(video_memory, colours, frame_rgba, screen_width * 4);
+    expand_frame(video_memory, canvas_colours(), frame_rgba, screen_width * 4);
     picture_rect place = fit_picture(page_width(), page_height());
     page_show_frame(frame_rgba, place.x, place.y, place.w, place.h);
 }
