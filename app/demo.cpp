@@ -1,16 +1,14 @@
 #include "app/demo.h"
 
-#include <stdint.h>
-
-#include "app/frame.h"
 #include "image/flag.h"
 #include "vga/back_buffer.h"
 #include "vga/vga.h"
+#include "wave/wave.h"
 
-void start_demo()
+void start_demo(const char* flag_name)
 {
     set_video_mode(graphics_mode);
-    load_flag("flag.bmp");
+    load_flag(flag_name);
     if (!allocate_back_buffer())
         fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
 }
@@ -22,13 +20,28 @@ void end_demo()
     set_video_mode(text_mode);
 }
 
+void make_frame(int16_t phase)
+{
+    clear_back_buffer();
+    draw_wave(phase);
+    present_back_buffer();
+}
+
+int16_t next_phase(int16_t phase)
+{
+    phase = int16_t(phase + phase_step);
+    return phase >= full_turn ? 0 : phase;
+}
+
 int run_demo()
 {
-    start_demo();
+    start_demo("flag.bmp");
     // A frame once begun is always finished; keys are looked at between frames.
     int16_t phase = 0;
-    while (!key_waiting())
-        phase = make_frame(phase);
+    while (!key_waiting()) {
+        make_frame(phase);
+        phase = next_phase(phase);
+    }
     read_key();
     end_demo();
     return 0;

@@ -1,11 +1,22 @@
-// The demo from start to end: set-up, the frame loop until a key, shut-down.
+// The demo from start to end: set-up, the frame loop until a key, shut-down;
+// and its pieces, for every tool, test and benchmark that wants the demo's
+// own frames.
 #pragma once
 
-// Graphics mode, the flag read and the palette programmed, the back buffer.
-void start_demo();
+#include <stdint.h>
+
+// Graphics mode, the flag read from flag_name and the palette programmed,
+// the back buffer.
+void start_demo(const char* flag_name);
 
 // Both blocks given back, the flag first, then text mode.
 void end_demo();
 
-// The whole demo; returns the program's exit status.
+// Draws the frame for phase off screen and shows it.
+void make_frame(int16_t phase);
+
+// The phase after this one: 0, 30, ..., 330, then 0 again.
+int16_t next_phase(int16_t phase);
+
+// The whole demo on "flag.bmp"; returns the program's exit status.
 int run_demo();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/frame.h"
+#include "app/demo.h"
 #include "image/flag.h"
 #include "tests/reference/literal_wave.h"
 #include "tools/common/frames.h"
@@ -53,7 +53,8 @@ static void frame(benchmark::State& state)
     load_shipped_flag();
     int16_t phase = 0;
     for (auto _ : state) {
-        phase = make_frame(phase);
+        make_frame(phase);
+        phase = next_phase(phase);
         benchmark::ClobberMemory();
     }
 }

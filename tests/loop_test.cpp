@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "app/demo.h"
-#include "app/frame.h"
 #include "image/flag.h"
 #include "tests/fixtures.h"
 #include "tests/scripted_platform.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vga/host/viewport.h"
+#include "vga/display/viewport.h"
 
 namespace {
 

@@ -12,8 +12,9 @@ constexpr float origin_y = 40.0f;           // where flag row 0 rests
 constexpr float foreground_base = 232.0f;   // grey ramp, 40 levels in
 constexpr float background_base = 40.0f;    // red ramp, 40 levels in
 
-constexpr int16_t phase_step = 30;                      // degrees the wave moves per frame
-constexpr int16_t phases_per_cycle = 360 / phase_step;  // 0, 30, ..., 330
+constexpr int16_t full_turn = 360;                            // degrees in a cycle of the wave
+constexpr int16_t phase_step = 30;                            // degrees the wave moves per frame
+constexpr int16_t phases_per_cycle = full_turn / phase_step;  // 0, 30, ..., 330
 
 // The phase of frame k of the cycle, k from 0 to phases_per_cycle - 1.
 constexpr int16_t phase_of_frame(int k)

@@ -9,7 +9,6 @@
 #include <stdio.h>
 
 #include "app/demo.h"
-#include "app/frame.h"
 #include "vga/back_buffer.h"
 #include "vga/dos/dos.h"
 #include "vga/vga.h"
@@ -18,13 +17,14 @@ constexpr uint32_t timed_ticks = 91;  // the span of each count, about five seco
 
 int main()
 {
-    start_demo();
+    start_demo("flag.bmp");
 
     uint32_t start = next_bios_tick();
     int16_t phase = 0;
     uint32_t frames = 0;
     while (bios_ticks_since(start) < timed_ticks && !key_waiting()) {
-        phase = make_frame(phase);
+        make_frame(phase);
+        phase = next_phase(phase);
         ++frames;
     }
     uint32_t frame_ticks = bios_ticks_since(start);

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "vga/host/viewport.h"
+#include "vga/display/viewport.h"
 #include "wave/wave.h"
 
 struct rgb_image {

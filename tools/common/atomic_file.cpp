@@ -9,9 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "vga/ending_signals.h"
+
 constexpr int max_open = 16;
 constexpr int max_links = 40;  // as the kernel follows, before ELOOP
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 static const char* volatile open_temporaries[max_open];  // for the signal handler
 static const char* volatile made_folder;                 // for the signal handler too
@@ -43,8 +44,6 @@ static void remove_temporaries_and_die(int signal_number)
     raise(signal_number);
 }
 
-// Only for signals that were not ignored at start: under nohup, or as a
-// background job, the tool is meant to run on through them.
 static void clean_up_on_signals()
 {
     static bool installed;
@@ -54,11 +53,9 @@ static void clean_up_on_signals()
     struct sigaction action = {};
     action.sa_handler = remove_temporaries_and_die;
     sigemptyset(&action.sa_mask);
-    for (int signal_number : ending_signals) {
-        struct sigaction before;
-        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+    for (int signal_number : ending_signals)
+        if (!signal_ignored(signal_number))
             sigaction(signal_number, &action, nullptr);
-    }
 }
 
 void remove_folder_on_signal(const char* folder)
@@ -132,8 +129,7 @@ static int make_temporary(char* name)
     clean_up_on_signals();
     sigset_t block, old;
     sigemptyset(&block);
-    for (int signal_number : ending_signals)
-        sigaddset(&block, signal_number);
+    add_ending_signals(&block);
     sigprocmask(SIG_BLOCK, &block, &old);
     int fd = mkstemp(name);
     if (fd >= 0)

@@ -2,16 +2,13 @@
 
 #include <string.h>
 
-#include "app/frame.h"
-#include "image/flag.h"
+#include "app/demo.h"
 #include "vga/host/video_memory.h"
 #include "vga/vga.h"
 
 void start_frames(const char* flag_path)
 {
-    load_flag(flag_path);
-    if (!allocate_back_buffer())
-        fatal_error("not enough memory for the back buffer");
+    start_demo(flag_path);
 }
 
 const uint8_t* draw_frame(int16_t phase)
@@ -34,6 +31,5 @@ void enlarge_frame(const uint8_t* frame, int scale, uint8_t* out)
 
 void stop_frames()
 {
-    release_flag();
-    release_back_buffer();
+    end_demo();
 }

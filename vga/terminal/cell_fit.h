@@ -6,7 +6,7 @@
 
 #include "vga/back_buffer.h"
 #include "vga/host/dac.h"
-#include "vga/host/viewport.h"
+#include "vga/display/viewport.h"
 #include "vga/terminal/half_blocks.h"
 
 // The picture is never wider than its own pixels, nor taller than that

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "vga/ending_signals.h"
 #include "vga/terminal/terminal_tty.h"
 
 volatile sig_atomic_t end_requested;
@@ -11,8 +12,6 @@ volatile sig_atomic_t picture_lost;
 
 static int wake_pipe[2] = {-1, -1};  // written by handlers, polled by the wait
 
-// Asked to end: through the demo's own shut-down.
-static const int ending_signals[] = {SIGTERM, SIGHUP, SIGINT};
 // Every other signal whose default action ends the program.
 static const int fatal_signals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
                                     SIGSEGV, SIGSYS,  SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2,
@@ -86,14 +85,6 @@ static void catch_signal(int signal_number, void (*handler)(int), int flags)
         caught[signal_number] = true;
 }
 
-// A signal that was ignored when the program started (nohup, or a shell
-// without job control) stays ignored.
-static bool ignored(int signal_number)
-{
-    struct sigaction now;
-    return sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
-}
-
 bool catch_terminal_signals()
 {
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -107,12 +98,12 @@ bool catch_terminal_signals()
     // Not restarted: a call that waits, such as the one that stops the
     // program in the background, is cut short so that the end is seen.
     for (int signal_number : ending_signals)
-        if (!ignored(signal_number))
+        if (!signal_ignored(signal_number))
             catch_signal(signal_number, on_end, 0);
     for (int signal_number : fatal_signals)
-        if (!ignored(signal_number))
+        if (!signal_ignored(signal_number))
             catch_signal(signal_number, on_fatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-    if (!ignored(SIGTSTP))
+    if (!signal_ignored(SIGTSTP))
         catch_signal(SIGTSTP, on_stop, SA_RESTART);
     catch_signal(SIGCONT, on_continue, SA_RESTART);
     catch_signal(SIGWINCH, on_resize, SA_RESTART);

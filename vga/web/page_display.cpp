@@ -11,7 +11,7 @@
 #include "vga/host/pacing.h"
 #include "vga/host/settings.h"
 #include "vga/host/video_memory.h"
-#include "vga/host/viewport.h"
+#include "vga/display/viewport.h"
 #include "vga/vga.h"
 #include "vga/web/page_keys.h"
 

@@ -7,7 +7,7 @@
 #include "vga/host/dac.h"
 #include "vga/host/keyboard.h"
 #include "vga/host/video_memory.h"
-#include "vga/host/viewport.h"
+#include "vga/display/viewport.h"
 #include "vga/window/window_keys.h"
 
 constexpr int window_width = 960;   // 320x240 at three times, so 4:3

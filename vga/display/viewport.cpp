@@ -1,4 +1,4 @@
-#include "vga/host/viewport.h"
+#include "vga/display/viewport.h"
 
 picture_rect fit_picture(int width, int height)
 {
