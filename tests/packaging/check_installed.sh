@@ -1,11 +1,12 @@
 #!/bin/sh
 # Checks an installed flagwave as a user would meet it: the files and their
 # modes, the tools run from there, the demo started in its share folder in
-# a terminal, the man pages, the menu entry and the icon.
-# Usage: check_installed.sh ROOT PREFIX SOURCE_DIR HELPER_DIR VERSION WITH_DOS
+# a terminal, the man pages, the licence, the menu entry and the icon.
+# Usage: check_installed.sh ROOT PREFIX SOURCE_DIR HELPER_DIR VERSION WITH_DOS EXEC
 # ROOT is where the tree was put (DESTDIR, or an unpacked package), PREFIX
 # the prefix it was installed for; WITH_DOS is yes when FLAGWAVE.COM is
-# expected beside the flag.
+# expected beside the flag; EXEC is the menu entry's Exec line, as the
+# caller writes it out for its prefix.
 set -eu
 root=$(cd "$1" && pwd)
 prefix=$2
@@ -13,6 +14,7 @@ source=$(cd "$3" && pwd)
 helpers=$(cd "$4" && pwd)
 version=$5
 with_dos=$6
+exec_line=$7
 installed=$root$prefix
 share=$prefix/share/flagwave
 work=$(mktemp -d)
@@ -125,11 +127,27 @@ done
 gzip -dc "$installed/share/doc/flagwave/changelog.gz" | head -1 | grep -q "^flagwave ($version) " ||
     fail "the changelog's last entry is not for $version"
 
+# The copyright file grants the MIT licence, Expat to Debian, in LICENSE's words.
+copyright=$installed/share/doc/flagwave/copyright
+for line in "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+            "Files: *" "Copyright: 2026 the flagwave developers" "License: Expat"; do
+    grep -qxF "$line" "$copyright" || fail "the copyright file has no line $line"
+done
+grep -qxF "Copyright (c) 2026 the flagwave developers" "$source/LICENSE" ||
+    fail "LICENSE does not name the flagwave developers"
+# Word by word, for the two are wrapped apart; a lone "." is a blank line there.
+words() { tr -s ' \n' '\n\n' | grep -vx -e '' -e '\.' || true; }
+sed -n '/^Permission/,$p' "$source/LICENSE" | words >"$work/licence"
+awk '/^License: Expat$/ { text = 1; next } text && /^ / { print; next } { text = 0 }' "$copyright" |
+    words >"$work/granted"
+[ -s "$work/licence" ] && diff "$work/licence" "$work/granted" >&2 ||
+    fail "the copyright file's Expat text is not LICENSE's (< LICENSE, > copyright)"
+
 # The menu entry starts the demo in the share folder, with the icon.
 entry=$installed/share/applications/flagwave.desktop
 desktop-file-validate "$entry" >&2 || fail "desktop-file-validate refused the menu entry"
 [ -z "$(desktop-file-validate "$entry")" ] || fail "desktop-file-validate warns on the menu entry"
-for line in "Exec=flagwave" "Path=$share" "Icon=flagwave" "Type=Application"; do
+for line in "$exec_line" "Path=$share" "Icon=flagwave" "Type=Application"; do
     grep -qxF "$line" "$entry" || fail "the menu entry has no line $line"
 done
 for size in 48 64 128 256; do

@@ -1,0 +1,55 @@
+# make uninstall: removes what the install to PREFIX (and DESTDIR, from
+# the environment) from the build folder BUILD_DIR put there, by the note
+# it left: its files, then the folders it made, once they are empty.
+# Usage: cmake -DBUILD_DIR=build -DPREFIX=/usr/local -P uninstall.cmake
+cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/install_record.cmake")
+if(NOT DEFINED BUILD_DIR OR NOT DEFINED PREFIX)
+  message(FATAL_ERROR "usage: cmake -DBUILD_DIR=build -DPREFIX=/usr/local -P uninstall.cmake")
+endif()
+
+set(CMAKE_INSTALL_PREFIX "${PREFIX}")
+flagwave_install_note(note "${BUILD_DIR}/packaging")
+if(NOT EXISTS "${note}")
+  message(FATAL_ERROR "nothing was installed in ${flagwave_destination} from ${BUILD_DIR}:"
+    " make uninstall takes the PREFIX and DESTDIR that make install was given")
+endif()
+flagwave_read_note(files "${note}" file)
+flagwave_read_note(folders "${note}" folder)
+
+set(failed)
+foreach(file ${files})
+  if(IS_DIRECTORY "${file}" AND NOT IS_SYMLINK "${file}")
+    message(STATUS "Keeping: ${file}, a folder now")
+  elseif(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing: ${file}")
+    file(REMOVE "${file}")
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+      list(APPEND failed "${file}")
+    endif()
+  endif()
+endforeach()
+
+# A folder's own folders sort after it, so in reverse they come first.
+list(SORT folders)
+list(REVERSE folders)
+foreach(folder ${folders})
+  if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+    file(GLOB left LIST_DIRECTORIES true "${folder}/*")
+    if(left)
+      message(STATUS "Keeping: ${folder}, which holds more")
+    else()
+      message(STATUS "Removing: ${folder}")
+      execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE status ERROR_QUIET)
+      if(NOT status EQUAL 0)
+        list(APPEND failed "${folder}")
+      endif()
+    endif()
+  endif()
+endforeach()
+
+if(failed)
+  list(JOIN failed "\n  " failed)
+  message(FATAL_ERROR "could not remove (the note is kept, to try again):\n  ${failed}")
+endif()
+file(REMOVE "${note}")
