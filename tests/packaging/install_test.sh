@@ -1,23 +1,25 @@
-#!/bin/sh
+#!/bin/bash
 # cmake --install into a temporary DESTDIR, for a prefix with a space in
 # it and under a strict umask, then the installed programs and files
 # checked from there, and `make uninstall` taking all of it away again.
-# Then the menu entry for prefixes that Exec must quote, an uninstall
-# beside files and folders that were there before, two installs to one
-# place, and the prefixes an install refuses.
+# Then the menu entry for prefixes that Exec must quote, the entry started
+# by GLib's launcher with a PATH that lacks the prefix, an uninstall beside
+# files and folders that were there before, two installs to one place, and
+# the prefixes an install refuses.
 # Usage: install_test.sh BIN_DIR SOURCE_DIR HELPER_DIR VERSION WITH_DOS
 set -eu
 bin=$(cd "$1" && pwd)
 build=$(dirname "$bin")
 source=$(cd "$2" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source/tests/e2e/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-for tool in make desktop-file-validate; do
+for tool in make desktop-file-validate gio Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool here" >&2; exit 77; }
 done
 
@@ -61,25 +63,26 @@ install_into "$work/root" "$prefix"
 left=$(left_in "$work/root")
 [ -z "$left" ] || fail "make uninstall left: $left"
 
-# The menu entry's Exec and Path lines, written out by hand for each prefix
-# (and where the prefix is, in its shortest form): a reserved character
-# puts Exec in quotes, where " ` $ take a backslash; % is doubled; then
-# every backslash is doubled again, as in any string.
+# The menu entry's Exec and Path lines, written out by hand for each prefix:
+# a reserved character puts Exec in quotes, where " ` $ take a backslash;
+# % is doubled; then every backslash is doubled again, as in any string.
+# Path names the prefix in its shortest form, where the entry is too.
 tab=$(printf '\t')
-while IFS=$tab read -r prefix at exec path; do
+while IFS=$tab read -r prefix exec path; do
     install_into "$work/odd" "$prefix"
-    entry=$work/odd$at/share/applications/flagwave.desktop
+    at=${path#Path=}
+    entry=$work/odd${at%/share/flagwave}/share/applications/flagwave.desktop
     grep -qxF "$exec" "$entry" || fail "for '$prefix' the menu entry says $(grep '^Exec=' "$entry")"
     grep -qxF "$path" "$entry" || fail "for '$prefix' the menu entry says $(grep '^Path=' "$entry")"
-    desktop-file-validate "$entry" >&2 || fail "desktop-file-validate refused the entry for '$prefix'"
+    desktop-file-validate "$entry" >&2 || fail "desktop-file-validate refused it for '$prefix'"
     uninstall_from "$work/odd" "$prefix"
     left=$(left_in "$work/odd")
     [ -z "$left" ] || fail "uninstalling '$prefix' left: $left"
 done <<'EOF'
-/usr	/usr	Exec=/usr/bin/flagwave	Path=/usr/share/flagwave
-/opt/it's "$HOME" 100%	/opt/it's "$HOME" 100%	Exec="/opt/it's \\"\\$HOME\\" 100%%/bin/flagwave"	Path=/opt/it's "$HOME" 100%/share/flagwave
-/opt/a|b&c `d`	/opt/a|b&c `d`	Exec="/opt/a|b&c \\`d\\`/bin/flagwave"	Path=/opt/a|b&c `d`/share/flagwave
-/opt/x/../flagwave/	/opt/flagwave	Exec=/opt/flagwave/bin/flagwave	Path=/opt/flagwave/share/flagwave
+/usr	Exec=/usr/bin/flagwave	Path=/usr/share/flagwave
+/o/it's "$H" 5%	Exec="/o/it's \\"\\$H\\" 5%%/bin/flagwave"	Path=/o/it's "$H" 5%/share/flagwave
+/o/a|b&c `d`	Exec="/o/a|b&c \\`d\\`/bin/flagwave"	Path=/o/a|b&c `d`/share/flagwave
+/opt/x/../flagwave/	Exec=/opt/flagwave/bin/flagwave	Path=/opt/flagwave/share/flagwave
 EOF
 
 # Without DESTDIR: what was there before stays, a folder that was empty
@@ -90,6 +93,24 @@ mkdir -p "$mine/bin" "$mine/share/man/man1"
 echo "the user's" >"$mine/share/man/man1/other.1"
 install_into "" "$mine"
 install_into "" "$mine"
+
+# The menu entry as a desktop starts it, where PATH has no $mine/bin: the
+# window shows only once the demo has found its flag in the entry's Path.
+start_xvfb
+env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$DISPLAY" \
+    gio launch "$mine/share/applications/flagwave.desktop" >"$work/log" 2>&1 ||
+    fail "gio could not launch the menu entry: $(cat "$work/log")"
+window=$(wait_for_window '^flagwave$' 30) ||
+    fail "the menu entry did not start the demo: $(cat "$work/log")"
+xdotool key --window "$window" q
+tries=0
+while xdotool search --name '^flagwave$' >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "the demo started from the menu did not end on a key"
+    sleep 0.1
+done
+stop_xvfb
+
 echo "the user's" >"$mine/share/flagwave/my-flag.bmp"
 uninstall_from "" "$mine"
 left=$(left_in "$mine")
