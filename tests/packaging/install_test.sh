@@ -86,8 +86,9 @@ done <<'EOF'
 EOF
 
 # Without DESTDIR: what was there before stays, a folder that was empty
-# too, and so does a file of the user's in a folder the install made; a
-# second install to the same place is taken away with the first.
+# too, and so does a file of the user's in a folder the install made, and
+# what a folder it made, now a link, leads to; a second install to the
+# same place is taken away with the first.
 mine=$work/mine
 mkdir -p "$mine/bin" "$mine/share/man/man1"
 echo "the user's" >"$mine/share/man/man1/other.1"
@@ -112,11 +113,18 @@ done
 stop_xvfb
 
 echo "the user's" >"$mine/share/flagwave/my-flag.bmp"
+mkdir "$work/elsewhere"
+echo "the user's" >"$work/elsewhere/copyright"
+rm -r "$mine/share/doc/flagwave"
+ln -s "$work/elsewhere" "$mine/share/doc/flagwave"
 uninstall_from "" "$mine"
 left=$(left_in "$mine")
-[ "$left" = "$(printf '%s\n' "$mine" "$mine/bin" "$mine/share" "$mine/share/flagwave" \
-    "$mine/share/flagwave/my-flag.bmp" "$mine/share/man" "$mine/share/man/man1" \
-    "$mine/share/man/man1/other.1")" ] || fail "uninstalling beside the user's files left: $left"
+[ "$left" = "$(printf '%s\n' "$mine" "$mine/bin" "$mine/share" "$mine/share/doc" \
+    "$mine/share/doc/flagwave" "$mine/share/flagwave" "$mine/share/flagwave/my-flag.bmp" \
+    "$mine/share/man" "$mine/share/man/man1" "$mine/share/man/man1/other.1")" ] ||
+    fail "uninstalling beside the user's files left: $left"
+[ "$(cat "$work/elsewhere/copyright")" = "the user's" ] ||
+    fail "uninstalling went through a link and removed a file of the user's"
 
 # Nothing to take away: said so, and nothing touched.
 if DESTDIR="" cmake -DBUILD_DIR="$build" -DPREFIX="$mine" -P "$source/packaging/uninstall.cmake" \
