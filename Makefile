@@ -29,9 +29,11 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
-# The package's tests check it with lintian, the man pages with groff and
-# the menu entry with desktop-file-validate, and start it with GLib's gio.
-TEST_PACKAGES += $(DEB_PACKAGES) lintian groff-base desktop-file-utils libglib2.0-bin
+# The package's tests check it with lintian, its copyright file with
+# python3-debian, the man pages with groff and the menu entry with
+# desktop-file-validate, and start it with GLib's gio.
+TEST_PACKAGES += $(DEB_PACKAGES) lintian python3-debian groff-base desktop-file-utils \
+	libglib2.0-bin
 # The web page: Debian's Emscripten builds it, Chromium shows it to its test.
 WEB_PACKAGES = cmake make emscripten chromium python3
 TEST_PACKAGES += $(WEB_PACKAGES)

@@ -34,6 +34,8 @@ fail() {
 for tool in tmux groff desktop-file-validate convert gzip; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool here" >&2; exit 77; }
 done
+/usr/bin/python3 -c "import debian.copyright" 2>/dev/null ||
+    { echo "SKIP: no python3-debian here" >&2; exit 77; }
 PATH=$installed/bin:$PATH
 export PATH
 
@@ -127,21 +129,37 @@ done
 gzip -dc "$installed/share/doc/flagwave/changelog.gz" | head -1 | grep -q "^flagwave ($version) " ||
     fail "the changelog's last entry is not for $version"
 
-# The copyright file grants the MIT licence, Expat to Debian, in LICENSE's words.
+# The copyright file, read by python3-debian's strict parser of Debian's
+# machine-readable format, grants every file the MIT licence (Expat to
+# Debian), with LICENSE's text word for word.
 copyright=$installed/share/doc/flagwave/copyright
-for line in "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
-            "Files: *" "Copyright: 2026 the flagwave developers" "License: Expat"; do
-    grep -qxF "$line" "$copyright" || fail "the copyright file has no line $line"
-done
 grep -qxF "Copyright (c) 2026 the flagwave developers" "$source/LICENSE" ||
     fail "LICENSE does not name the flagwave developers"
-# Word by word, for the two are wrapped apart; a lone "." is a blank line there.
-words() { tr -s ' \n' '\n\n' | grep -vx -e '' -e '\.' || true; }
-sed -n '/^Permission/,$p' "$source/LICENSE" | words >"$work/licence"
-awk '/^License: Expat$/ { text = 1; next } text && /^ / { print; next } { text = 0 }' "$copyright" |
-    words >"$work/granted"
-[ -s "$work/licence" ] && diff "$work/licence" "$work/granted" >&2 ||
-    fail "the copyright file's Expat text is not LICENSE's (< LICENSE, > copyright)"
+/usr/bin/python3 - "$copyright" "$source/LICENSE" <<'EOF' || fail "the copyright file is wrong"
+import sys
+import debian.copyright
+
+with open(sys.argv[1], encoding="utf-8") as file:
+    granted = debian.copyright.Copyright(file, strict=True)
+with open(sys.argv[2], encoding="utf-8") as file:
+    licence = file.read()
+problems = []
+dep5 = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+if granted.header.format != dep5:
+    problems.append("its Format is %r" % granted.header.format)
+for path in ["usr/bin/flagwave", "usr/share/flagwave/flag.bmp", "anything/else"]:
+    files = granted.find_files_paragraph(path)
+    if files is None or files.license.synopsis != "Expat" or \
+            files.copyright != "2026 the flagwave developers":
+        problems.append("%s is not the flagwave developers' under Expat" % path)
+texts = [p.license.text for p in granted.all_license_paragraphs() if p.license.synopsis == "Expat"]
+wanted = licence[licence.index("Permission"):].split()
+if [text.split() for text in texts] != [wanted]:
+    problems.append("its Expat text is not LICENSE's")
+for problem in problems:
+    print("the copyright file: " + problem, file=sys.stderr)
+sys.exit(1 if problems else 0)
+EOF
 
 # The menu entry starts the demo in the share folder, with the icon.
 entry=$installed/share/applications/flagwave.desktop
