@@ -66,7 +66,9 @@ left=$(left_in "$work/root")
 # The menu entry's Exec and Path lines, written out by hand for each prefix:
 # a reserved character puts Exec in quotes, where " ` $ take a backslash;
 # % is doubled; then every backslash is doubled again, as in any string.
-# Path names the prefix in its shortest form, where the entry is too.
+# Path names the prefix in its shortest form, where the entry is too. From
+# here on in a locale of plain ASCII, which a name in UTF-8 has to survive.
+export LC_ALL=C
 tab=$(printf '\t')
 while IFS=$tab read -r prefix exec path; do
     install_into "$work/odd" "$prefix"
@@ -82,6 +84,7 @@ done <<'EOF'
 /usr	Exec=/usr/bin/flagwave	Path=/usr/share/flagwave
 /o/it's "$H" 5%	Exec="/o/it's \\"\\$H\\" 5%%/bin/flagwave"	Path=/o/it's "$H" 5%/share/flagwave
 /o/a|b&c `d`	Exec="/o/a|b&c \\`d\\`/bin/flagwave"	Path=/o/a|b&c `d`/share/flagwave
+/o/é ü	Exec="/o/é ü/bin/flagwave"	Path=/o/é ü/share/flagwave
 /opt/x/../flagwave/	Exec=/opt/flagwave/bin/flagwave	Path=/opt/flagwave/share/flagwave
 EOF
 
