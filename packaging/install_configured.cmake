@@ -8,7 +8,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/install_record.cmake")
 # gzip -9n: no name and no time stamp in the header, so that two builds of
 # the same sources give the same bytes.
 function(flagwave_install_gzipped file destination)
-  get_filename_component(name "${file}" NAME)
   execute_process(COMMAND "${flagwave_gzip}" -9n -c "${file}"
     OUTPUT_FILE "${file}.gz" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
