@@ -63,15 +63,17 @@ FRAME_BENCHMARK(draw_wave);
 static void draw_wave_literal(benchmark::State& state) { cycle_phases(state, ::draw_wave_literal); }
 FRAME_BENCHMARK(draw_wave_literal);
 
-// The least a frame can cost: clear 64000 bytes, store two bytes at each of
-// the frame's 24000 places, and copy 64000 bytes.
+// The least a frame can cost: clear 64000 bytes, store a pair at each of
+// the frame's 24000 places, and copy 64000 bytes. Each pair is one 16-bit
+// store of a value made beforehand, in a loop unrolled as the renderer's
+// store loop is, so that the floor stays below any frame.
 static void memory_floor(benchmark::State& state)
 {
     // Static, as the renderer's tables are, so that neither gains from
     // where the heap or the stack happens to fall.
-    constexpr int pairs = flag_width * flag_height;
-    static uint16_t places[phases_per_cycle][pairs];
-    static uint8_t colours[pairs];
+    constexpr int pair_count = flag_width * flag_height;
+    static uint16_t places[phases_per_cycle][pair_count];
+    static uint16_t pairs[pair_count];
     static uint8_t buffer[screen_bytes];
     load_shipped_flag();
     for (int k = 0; k < phases_per_cycle; ++k)
@@ -80,16 +82,14 @@ static void memory_floor(benchmark::State& state)
                 literal_pair pair = literal_pixel(phase_of_frame(k), r, c);
                 places[k][r * flag_width + c] = uint16_t(pair.y * screen_width + pair.x);
             }
-    for (int i = 0; i < pairs; ++i)
-        colours[i] = uint8_t(192 + i % 64);
+    for (int i = 0; i < pair_count; ++i)
+        pairs[i] = uint16_t((192 + i % 64) * 0x0101);
     int k = 0;
     for (auto _ : state) {
         memset(buffer, 0, screen_bytes);
-        for (int i = 0; i < pairs; ++i) {
-            uint8_t* pair = buffer + places[k][i];
-            pair[0] = colours[i];
-            pair[1] = colours[i];
-        }
+#pragma GCC unroll 8
+        for (int i = 0; i < pair_count; ++i)
+            memcpy(buffer + places[k][i], &pairs[i], sizeof pairs[i]);
         memcpy(video_memory, buffer, screen_bytes);
         benchmark::ClobberMemory();
         k = (k + 1) % phases_per_cycle;

@@ -19,6 +19,7 @@ void draw_flag_row(const uint8_t* pixels, int16_t r, int16_t first)
         places[c] = uint16_t(row_offset + column_offsets[c]);
         pairs[c] = pair_of(pair_colour(row.shade, shades[c], pixels[c] != 0));
     }
+#pragma GCC unroll 8
     for (int16_t c = 0; c < flag_width; ++c)
         plot_pair_at(places[c], pairs[c]);
 }

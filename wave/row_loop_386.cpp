@@ -1,5 +1,5 @@
 // The row loop in 386 code, for DOS. g++ -m16 makes some 16 instructions
-// a pixel of wave/row_loop.cpp; this takes 6, eight pixels to a pass, and
+// a pixel of wave/row_loop.cpp; this takes 6, twenty pixels to a pass, and
 // a frame is mostly this loop.
 #include <stdint.h>
 
@@ -21,7 +21,7 @@ static constexpr lift_table make_lifts()
 }
 
 static constexpr lift_table lifts = make_lifts();  // what each pixel byte adds to its shade
-constexpr int16_t unrolled = 8;                     // pixels a pass of the loop
+constexpr int16_t unrolled = 20;                     // pixels a pass of the loop
 
 static_assert(flag_width % unrolled == 0, "a row is whole passes");
 
