@@ -53,11 +53,16 @@ constexpr uint16_t row_place(const row_part& row, int16_t r, int16_t first)
     return uint16_t(r * screen_width + row.x_shift - first);
 }
 
-// The lift by a mask rather than a choice, which compilers make a jump.
+// A background shade, or the foreground's a ramp higher: by a mask rather
+// than a choice, which compilers make a jump.
+constexpr uint8_t tone(uint8_t background, bool foreground)
+{
+    return uint8_t(background + (foreground_lift & -uint8_t(foreground)));
+}
+
 constexpr uint8_t pair_colour(uint16_t row_shade, uint16_t column_shade, bool foreground)
 {
-    return uint8_t((uint16_t(row_shade + column_shade) >> 8)
-                   + (foreground_lift & -uint8_t(foreground)));
+    return tone(uint8_t(uint16_t(row_shade + column_shade) >> 8), foreground);
 }
 
 // The other way to read the columns: a pixel as a row is walked, the sum
@@ -80,7 +85,7 @@ constexpr uint16_t walk_place(uint32_t walk)
 
 constexpr uint8_t walk_colour(uint32_t walk, bool foreground)
 {
-    return uint8_t((walk >> 24) + (foreground_lift & -uint8_t(foreground)));
+    return tone(uint8_t(walk >> 24), foreground);
 }
 
 // Row r of the flag, its pixels given, at the frame whose row 0 and column

@@ -1,4 +1,4 @@
-// The row loop in 386 code, for DOS. g++ -m16 makes some 16 instructions
+// The row loop in 386 code, for DOS. g++ -m16 makes some 33 instructions
 // a pixel of wave/row_loop.cpp; this takes 6, twenty pixels to a pass, and
 // a frame is mostly this loop.
 #include <stdint.h>

@@ -23,7 +23,7 @@ constexpr int16_t frame_of_phase(int16_t phase)
 
 // Draws every flag pixel as a pair, moved and shaded by the row's and the
 // column's wave for this phase in degrees, exactly as two cosines a pixel
-// in double precision, truncated, would (wave_math.h beside the tables'
-// generator). Later pairs cover earlier ones. The demo draws the cycle's
-// phases, 0, 30, ..., 330; any other is drawn as frame_of_phase says.
+// in double precision, truncated toward zero, would. Later pairs cover
+// earlier ones. The demo draws the cycle's phases, 0, 30, ..., 330; any
+// other draws the frame that frame_of_phase gives it.
 void draw_wave(int16_t phase);
