@@ -1,3 +1,5 @@
+// draw_wave, the same on every platform: the cycle's frame for the phase,
+// row by row, each by the row loop that the platform's build brings.
 #include "image/flag.h"
 #include "wave/fixed_tables.h"
 #include "wave/wave.h"

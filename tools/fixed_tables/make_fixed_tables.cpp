@@ -21,16 +21,15 @@ namespace {
 
 constexpr long fixed_one = 256;  // 8 fractional bits
 
-// The tables as they are being made.
-row_part rows[row_part_count];
-uint16_t shades[column_part_count];
-uint16_t places[column_part_count];
-int32_t steps[column_part_count];
+row_part rows[row_part_count];        // row_parts as they are being made
+uint16_t shades[column_part_count];   // column_shades likewise
+uint16_t places[column_part_count];   // column_places likewise
+int32_t steps[column_part_count];     // column_steps likewise
 
 long column_values[column_part_count];  // each column's 8.8 shade as the search leaves it
 int16_t column_rows[column_part_count];  // and its whole rows of shift
 long nearest_row[row_part_count];        // each wave to the nearest 1/256, where the search starts
-long nearest_column[column_part_count];
+long nearest_column[column_part_count];  // likewise for each column
 
 // The background shade that the pixels of a row angle step and a column
 // angle step need, -1 where no pixel of the cycle has that pair.
@@ -163,7 +162,8 @@ long count_wrong_pixels()
             double row_wave = wave_value(phase, r);
             const row_part& row = rows[first + r];
             uint16_t row_offset = row_place(row, r, first);
-            uint32_t walk = walk_word(row.shade, shades[first], uint16_t(row_offset + places[first]));
+            uint32_t walk =
+                walk_word(row.shade, shades[first], uint16_t(row_offset + places[first]));
             for (int16_t c = 0; c < flag_width; ++c) {
                 int j = first + c;
                 double column_wave = wave_value(phase, c);
