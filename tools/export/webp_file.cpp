@@ -10,8 +10,8 @@
 
 #include "tools/export/animation.h"
 
-// Its share of the encoder's effort, 0 to 9: more gains little here and
-// takes far longer at the larger scales.
+// The encoder's effort, 0 to 9: at 9 the cycle comes out a tenth smaller,
+// in fifty times as long (25 s at --scale 8).
 constexpr int lossless_level = 6;
 
 // A frame's indices as red, green and blue bytes, through the palette.
