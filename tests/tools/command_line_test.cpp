@@ -26,6 +26,13 @@ struct parse_case {
 };
 
 template <class options_type>
+void PrintTo(const parse_case<options_type>& c, std::ostream* out)
+{
+    for (const char* argument : c.argv)
+        *out << " \"" << argument << "\"";
+}
+
+template <class options_type>
 void check_parse(const tool_command_line& line, const parse_case<options_type>& c,
                  const options_type& defaults,
                  const std::function<void(const options_type&, const options_type&)>& compare)
