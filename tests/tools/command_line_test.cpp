@@ -106,6 +106,8 @@ const export_case export_cases[] = {
     {{"--gif", "-", "--webp", "-"}, refused, "cannot both go to the standard output"},
     {{"--png", "d", "--speed", "2"}, refused, "unknown option \"--speed\""},
     {{"--png", "d", "-x"}, refused, "unknown option \"-x\""},
+    {{"--png", "d", "--f", "f.bmp"}, refused, "\"--f\" could be --flag or --fps"},
+    {{"--sc", "2", "--png", "d"}, runs, "", [](export_options* o) { o->scale = 2, o->png_dir = "d"; }},
     {{"frames"}, refused, "unexpected \"frames\""},
     {{"--", "--png", "d"}, refused, "unexpected \"--png\""},
     {{"--png"}, refused, "--png needs a value"},

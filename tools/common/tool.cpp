@@ -37,6 +37,26 @@ static void option_name(const tool_command_line& line, int code, char* name, int
     snprintf(name, size_t(size), "-%c", code);
 }
 
+// A word that begins more than one long option, as getopt_long takes a
+// word that begins only one: says which it could be.
+static bool say_ambiguity(const tool_command_line& line, const char* word, char* why, int why_size)
+{
+    const char* name = word + 2;
+    size_t length = strcspn(name, "=");
+    std::string could_be;
+    int count = 0;
+    for (const option* row = line.long_options; row->name; ++row) {
+        if (strncmp(row->name, name, length) == 0) {
+            could_be += std::string(count++ ? " or --" : "--") + row->name;
+        }
+    }
+    if (count < 2)
+        return false;
+    snprintf(why, size_t(why_size), "\"%.*s\" could be %s", int(length + 2), word,
+             could_be.c_str());
+    return true;
+}
+
 // Why getopt_long gave '?' or ':' for the word just read.
 static void say_refusal(const tool_command_line& line, int code, char** argv, char* why,
                         int why_size)
@@ -50,7 +70,7 @@ static void say_refusal(const tool_command_line& line, int code, char** argv, ch
         snprintf(why, size_t(why_size), "%s takes no value", name);
     else if (optopt)
         snprintf(why, size_t(why_size), "unknown option \"-%c\"", optopt);
-    else
+    else if (!say_ambiguity(line, word, why, why_size))
         snprintf(why, size_t(why_size), "unknown option \"%s\"", word);
 }
 
