@@ -120,7 +120,8 @@ TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesInTheDemosPalette)
         png_get_PLTE(png, info, &colours, &count);
         ASSERT_EQ(count, 256);
         for (int i = 0; i < 256; ++i)
-            EXPECT_EQ((rgb_bytes{colours[i].red, colours[i].green, colours[i].blue}), vga_colour(i)) << i;
+            EXPECT_EQ((rgb_bytes{colours[i].red, colours[i].green, colours[i].blue}),
+                      vga_colour(i)) << i;
         std::vector<uint8_t> indices(64000);
         for (int y = 0; y < 200; ++y)
             png_read_row(png, indices.data() + y * 320, nullptr);
@@ -133,7 +134,8 @@ TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesInTheDemosPalette)
 
 TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
 {
-    run_result result = run_export({"--flag", flag, "--gif", "wave.gif", "--scale", "2", "--fps", "25"}, folder);
+    run_result result =
+        run_export({"--flag", flag, "--gif", "wave.gif", "--scale", "2", "--fps", "25"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
 
     std::string bytes = read_file(folder + "/wave.gif");
@@ -264,7 +266,8 @@ TEST_P(export_streams, carry_what_a_file_would_hold)
     EXPECT_EQ(streamed.err, "");
     std::string expected = read_file(folder + "/wave");
     EXPECT_NE(expected, "an older animation");
-    EXPECT_TRUE(streamed.out == expected) << streamed.out.size() << " bytes, not " << expected.size();
+    EXPECT_TRUE(streamed.out == expected)
+        << streamed.out.size() << " bytes, not " << expected.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, export_streams, testing::ValuesIn(stream_cases),
@@ -279,15 +282,16 @@ TEST_F(Export, ReadsFromAPipeOnlyWhatTheDemoReads)
     ASSERT_EQ(piped.status, 0) << piped.err;
     ASSERT_EQ(run_export({"--flag", flag, "--png", "named"}, folder).status, 0);
     for (const std::string& name : names_in(folder + "/named"))
-        EXPECT_EQ(read_file(folder + "/piped/" + name), read_file(folder + "/named/" + name)) << name;
+        EXPECT_EQ(read_file(folder + "/piped/" + name), read_file(folder + "/named/" + name))
+            << name;
     EXPECT_EQ(names_in(folder + "/piped").size(), 12u);
 }
 
 TEST_F(Export, EndsAsAPipesWriterDoesWhenTheReaderGoesAwayLeavingNothing)
 {
-    run_result result = run_program("bash", {"-c", "set -o pipefail; \"$0\" --flag flag.bmp"
-                                             " --png frames --gif - --scale 4 | head -c 100 >/dev/null",
-                                             BIN_DIR "/flagwave-export"}, folder);
+    const char* pipeline = "set -o pipefail;"
+                           " \"$0\" --png frames --gif - --scale 4 | head -c 100 >/dev/null";
+    run_result result = run_program("bash", {"-c", pipeline, BIN_DIR "/flagwave-export"}, folder);
     EXPECT_EQ(result.status, 128 + SIGPIPE) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"flag.bmp"});
@@ -360,7 +364,8 @@ const export_error_case export_error_cases[] = {
          mkdir((f + "/frames").c_str(), 0777);
          ASSERT_EQ(link((f + "/flag.bmp").c_str(), (f + "/frames/frame-090.png").c_str()), 0);
      },
-     {"--png", "frames"}, "flagwave-export: cannot write frames/frame-090.png: it is the flag being read\n",
+     {"--png", "frames"},
+     "flagwave-export: cannot write frames/frame-090.png: it is the flag being read\n",
      {"flag.bmp", "frames", "frames/frame-090.png"}},
     {"the GIF over a frame, and not even the frames' folder left", nullptr,
      {"--png", "frames", "--gif", "frames/frame-030.png"},
@@ -403,7 +408,8 @@ TEST_P(export_errors, fail_clearly_and_leave_the_folder_as_it_was)
     if (c.set_up)
         c.set_up(folder);
     std::string flag = read_file(folder + "/flag.bmp");
-    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" < .", BIN_DIR "/flagwave-export"};
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" < .",
+                                          BIN_DIR "/flagwave-export"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     run_result result = c.input_a_folder ? run_program("sh", arguments, folder)
                                          : run_export(c.arguments, folder);

@@ -279,8 +279,8 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
     stand_in* terminal = nullptr;
     if (c.output_a_terminal) {
         terminal = terminal_stand_in();
-        arguments.insert(arguments.begin(), {"-c", "exec \"$0\" \"$@\" > " + stand_in_path(terminal),
-                                             program});
+        std::string to_terminal = "exec \"$0\" \"$@\" > " + stand_in_path(terminal);
+        arguments.insert(arguments.begin(), {"-c", to_terminal, program});
         program = "sh";
     }
     run_result run = run_program(program, arguments, folder);

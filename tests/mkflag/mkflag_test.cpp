@@ -296,7 +296,8 @@ static int wrong_in_preview(const std::string& png, const std::string& flag_file
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             const uint8_t* got = &preview[size_t(y * 640 + x) * 3];
-            wrong += rgb_bytes{got[0], got[1], got[2]} != vga_colour(frame[size_t(frame_row(y) * 320 + x / 2)]);
+            uint8_t index = frame[size_t(frame_row(y) * 320 + x / 2)];
+            wrong += rgb_bytes{got[0], got[1], got[2]} != vga_colour(index);
         }
     }
     return wrong;
@@ -308,7 +309,8 @@ TEST_F(mkflag_run, previews_the_first_frame_the_demo_draws_of_the_flag_at_four_t
     run_result run = run_program(MKFLAG_PATH, {"disc.png", "--preview", "preview.png"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("wrote flag.bmp and preview.png: ", 0), 0u) << run.out;
-    EXPECT_EQ(wrong_in_preview(read_file(folder + "/preview.png"), read_file(folder + "/flag.bmp")), 0);
+    std::string preview = read_file(folder + "/preview.png");
+    EXPECT_EQ(wrong_in_preview(preview, read_file(folder + "/flag.bmp")), 0);
 }
 
 // How flagwave-mkflag uses the atomic writer, which its own tests check on
@@ -368,7 +370,8 @@ TEST_P(mkflag_outputs, land_where_named_with_the_report_out_of_the_way)
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::string shipped = read_file(SOURCE_DIR "/assets/flag.bmp");
-    bool flag_out = flag_path == "-" || flag_path == "/dev/stdout", preview_out = preview_path == "-";
+    bool flag_out = flag_path == "-" || flag_path == "/dev/stdout";
+    bool preview_out = preview_path == "-";
     std::string flag = flag_out ? run.out : read_file(flag_path);
     EXPECT_TRUE(flag == shipped) << flag.size() << " bytes, not the flag's " << shipped.size();
     if (c.preview) {

@@ -87,7 +87,8 @@ bool open_atomic(atomic_file* file, const char* path, bool replace)
     // name the file it leads to: that file is written where it is.
     struct stat named;
     if (kind == target_file
-        && (stat(file->path, &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino))
+        && (stat(file->path, &named) != 0 || named.st_dev != info.st_dev
+            || named.st_ino != info.st_ino))
         return open_in_place(file, path);
     const char* slash = strrchr(file->path, '/');
     int folder = slash ? int(slash - file->path + 1) : 0;

@@ -93,7 +93,8 @@ static bool check_export_options(void* to, char* why, int why_size)
 {
     const auto* options = static_cast<const export_options*>(to);
     if (!options->png_dir && !options->gif_path && !options->webp_path) {
-        snprintf(why, size_t(why_size), "nothing to write: give --png DIR, --gif FILE or --webp FILE");
+        snprintf(why, size_t(why_size),
+                 "nothing to write: give --png DIR, --gif FILE or --webp FILE");
         return false;
     }
     if (is_standard_output(options->png_dir)) {
@@ -102,7 +103,8 @@ static bool check_export_options(void* to, char* why, int why_size)
         return false;
     }
     if (is_standard_output(options->gif_path) && is_standard_output(options->webp_path)) {
-        snprintf(why, size_t(why_size), "the GIF and the WebP cannot both go to the standard output");
+        snprintf(why, size_t(why_size),
+                 "the GIF and the WebP cannot both go to the standard output");
         return false;
     }
     return fast_enough(options->gif_path, gif_timing, options->fps, why, why_size)

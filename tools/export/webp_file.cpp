@@ -62,7 +62,8 @@ bool encode_webp(FILE* stream, const void* what, char* why, int why_size)
     const auto& cycle = *static_cast<const animation*>(what);
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) {
-        snprintf(why, size_t(why_size), "this libwebp is not the one flagwave-export was built with");
+        snprintf(why, size_t(why_size),
+                 "this libwebp is not the one flagwave-export was built with");
         return false;
     }
     options.anim_params.loop_count = 0;  // for ever
