@@ -19,37 +19,37 @@ static const option shared_options[] = {
     {"version", no_argument, nullptr, version_code},
 };
 
-// An option as the user would write it: its long name where it has one.
-static void option_name(const tool_command_line& line, int code, char* name, int size)
+// The tool's table and the shared rows, ending in a zero row.
+static std::vector<option> whole_table(const tool_command_line& line)
 {
-    for (const option* row = line.long_options; row->name; ++row) {
-        if (row->val == code) {
-            snprintf(name, size_t(size), "--%s", row->name);
-            return;
-        }
-    }
-    for (const option& row : shared_options) {
-        if (row.val == code) {
-            snprintf(name, size_t(size), "--%s", row.name);
-            return;
-        }
-    }
-    snprintf(name, size_t(size), "-%c", code);
+    std::vector<option> table;
+    for (const option* row = line.long_options; row->name; ++row)
+        table.push_back(*row);
+    table.insert(table.end(), std::begin(shared_options), std::end(shared_options));
+    table.push_back({});
+    return table;
+}
+
+// An option as the user would write it: its long name where it has one.
+static std::string option_name(const std::vector<option>& table, int code)
+{
+    for (const option& row : table)
+        if (row.name && row.val == code)
+            return std::string("--") + row.name;
+    return std::string("-") + char(code);
 }
 
 // A word that begins more than one long option, as getopt_long takes a
 // word that begins only one: says which it could be.
-static bool say_ambiguity(const tool_command_line& line, const char* word, char* why, int why_size)
+static bool say_ambiguity(const std::vector<option>& table, const char* word, char* why,
+                          int why_size)
 {
-    const char* name = word + 2;
-    size_t length = strcspn(name, "=");
+    size_t length = strcspn(word + 2, "=");
     std::string could_be;
     int count = 0;
-    for (const option* row = line.long_options; row->name; ++row) {
-        if (strncmp(row->name, name, length) == 0) {
-            could_be += std::string(count++ ? " or --" : "--") + row->name;
-        }
-    }
+    for (const option& row : table)
+        if (row.name && strncmp(row.name, word + 2, length) == 0)
+            could_be += (count++ ? " or --" : "--") + std::string(row.name);
     if (count < 2)
         return false;
     snprintf(why, size_t(why_size), "\"%.*s\" could be %s", int(length + 2), word,
@@ -58,19 +58,18 @@ static bool say_ambiguity(const tool_command_line& line, const char* word, char*
 }
 
 // Why getopt_long gave '?' or ':' for the word just read.
-static void say_refusal(const tool_command_line& line, int code, char** argv, char* why,
+static void say_refusal(const std::vector<option>& table, int code, char** argv, char* why,
                         int why_size)
 {
-    char name[64];
-    option_name(line, optopt, name, sizeof name);
+    std::string name = option_name(table, optopt);
     const char* word = argv[optind - 1];
     if (code == ':')
-        snprintf(why, size_t(why_size), "%s needs a value", name);
+        snprintf(why, size_t(why_size), "%s needs a value", name.c_str());
     else if (optopt && strncmp(word, "--", 2) == 0)
-        snprintf(why, size_t(why_size), "%s takes no value", name);
+        snprintf(why, size_t(why_size), "%s takes no value", name.c_str());
     else if (optopt)
         snprintf(why, size_t(why_size), "unknown option \"-%c\"", optopt);
-    else if (!say_ambiguity(line, word, why, why_size))
+    else if (!say_ambiguity(table, word, why, why_size))
         snprintf(why, size_t(why_size), "unknown option \"%s\"", word);
 }
 
@@ -78,11 +77,7 @@ bool parse_command_line(const tool_command_line& line, int argc, char** argv, vo
                         int* asked, char* why, int why_size)
 {
     *asked = 0;
-    std::vector<option> table;
-    for (const option* row = line.long_options; row->name; ++row)
-        table.push_back(*row);
-    table.insert(table.end(), std::begin(shared_options), std::end(shared_options));
-    table.push_back({});
+    std::vector<option> table = whole_table(line);
     // "-": operands in order, whatever POSIXLY_CORRECT says; ":": a missing
     // value told apart, and nothing printed by getopt itself.
     std::string short_options = std::string("-:") + line.short_options + "h";
@@ -91,7 +86,7 @@ bool parse_command_line(const tool_command_line& line, int argc, char** argv, vo
     int code;
     while ((code = getopt_long(argc, argv, short_options.c_str(), table.data(), nullptr)) != -1) {
         if (code == '?' || code == ':') {
-            say_refusal(line, code, argv, why, why_size);
+            say_refusal(table, code, argv, why, why_size);
             return false;
         }
         if (code == help_code || code == version_code) {
@@ -99,9 +94,7 @@ bool parse_command_line(const tool_command_line& line, int argc, char** argv, vo
             return true;
         }
         if (optarg && !*optarg && code != operand_code) {
-            char name[64];
-            option_name(line, code, name, sizeof name);
-            snprintf(why, size_t(why_size), "%s needs a value", name);
+            snprintf(why, size_t(why_size), "%s needs a value", option_name(table, code).c_str());
             return false;
         }
         if (!line.take(code, optarg, options, why, why_size))

@@ -25,17 +25,17 @@ constexpr int max_export_fps = max_gif_fps > max_webp_fps ? max_gif_fps : max_we
 static_assert(max_gif_fps == 50 && max_webp_fps == 90, "the usage below says so");
 
 static const char export_usage[] =
-    "usage: flagwave-export [--flag FILE] [--png DIR] [--gif FILE] [--webp FILE] [--scale N]\n"
-    "                       [--fps N]\n"
-    "Draws the demo's 12 frames of FILE (default ./flag.bmp), exactly as it shows them.\n"
+    "usage: flagwave-export [--flag FILE] [--png DIR] [--gif FILE] [--webp FILE]\n"
+    "                       [--scale N] [--fps N]\n"
+    "Draws the demo's 12 frames of FILE (default ./flag.bmp) as it shows them.\n"
     "  --flag FILE  the flag to draw; - reads it from the standard input\n"
     "  --png DIR    write DIR/frame-000.png ... frame-330.png, 8-bit indexed\n"
     "  --gif FILE   write a looping GIF animation of the 12 frames\n"
     "  --webp FILE  write a looping lossless WebP animation of the 12 frames\n"
     "               (- as the GIF's or the WebP's FILE: the standard output)\n"
     "  --scale N    enlarge every pixel N times, 1 to 8 (default 1)\n"
-    "  --fps N      the animation's frames per second (default 35): up to 50 in a GIF,\n"
-    "               90 in a WebP\n"
+    "  --fps N      the animation's frames per second (default 35): up to 50\n"
+    "               in a GIF, 90 in a WebP\n"
     "  --help       show this\n"
     "  --version    show the version\n";
 
