@@ -141,11 +141,11 @@ static bool still_claimed(int fd, const char* path)
 }
 
 // Where renaming cannot refuse a name that is taken (file systems through
-// FUSE, such as FAT or exFAT on a stick, or NFS), and with no hard links
-// to fall back on, the name is claimed first by a create that fails if it
-// is taken, and the finished file renamed over that empty file of its
-// own; unless another program has written into it or put a file there
-// meanwhile, whose file is then left alone.
+// FUSE, such as FAT or exFAT on a stick, or NFS), the name is claimed
+// first by a create that fails if it is taken, and the finished file
+// renamed over that empty file of its own; unless another program has
+// written into it or put a file there meanwhile, whose file is then left
+// alone. Hard links would need a file system that has them.
 static bool claim_and_rename(atomic_file* file)
 {
     int fd = claim_tracked_name(file->path);
