@@ -319,7 +319,8 @@ struct export_error_case {
     const char* message;  // what the error stream starts with
     std::vector<std::string> left;  // every path in the folder afterwards
     std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
-    bool input_a_folder = false;  // the standard input is a folder, which no read can take
+    bool input_a_folder = false;    // the standard input is a folder, which no read can take
+    bool input_a_terminal = false;  // the standard input is a terminal
 };
 
 void PrintTo(const export_error_case& c, std::ostream* out)
@@ -338,6 +339,9 @@ const export_error_case export_error_cases[] = {
      {"--flag", "-", "--png", "frames"},
      "flagwave-export: cannot read the flag from standard input: Is a directory\n", {"flag.bmp"},
      nullptr, true},
+    {"a flag from a terminal, which is not read at all", nullptr, {"--flag", "-", "--gif", "a.gif"},
+     "flagwave-export: will not read a flag from a terminal: give --flag FILE, or a pipe\n",
+     {"flag.bmp"}, nullptr, false, true},
     {"a file where the frames' folder would be", [](const std::string& f) { write_file(f + "/a-file", "mine"); },
      {"--png", "a-file"}, "flagwave-export: cannot write to a-file: it is not a folder\n",
      {"a-file", "flag.bmp"}},
@@ -408,11 +412,15 @@ TEST_P(export_errors, fail_clearly_and_leave_the_folder_as_it_was)
     if (c.set_up)
         c.set_up(folder);
     std::string flag = read_file(folder + "/flag.bmp");
-    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" < .",
+    stand_in* terminal = c.input_a_terminal ? terminal_stand_in() : nullptr;
+    std::string input = terminal ? stand_in_path(terminal) : ".";
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" < " + input,
                                           BIN_DIR "/flagwave-export"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    run_result result = c.input_a_folder ? run_program("sh", arguments, folder)
-                                         : run_export(c.arguments, folder);
+    run_result result = c.input_a_folder || terminal ? run_program("sh", arguments, folder)
+                                                     : run_export(c.arguments, folder);
+    if (terminal)
+        close_stand_in(terminal, 0);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
     EXPECT_EQ(result.out, "");
