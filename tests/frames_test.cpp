@@ -12,6 +12,7 @@
 #include "tests/fixtures.h"
 #include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
+#include "tools/common/frames.h"
 #include "tools/common/png_file.h"
 #include "vga/back_buffer.h"
 #include "vga/host/dac.h"
@@ -23,9 +24,9 @@ namespace {
 // Writes the frame into the test's working folder; returns its name.
 std::string save_for_a_person(const std::string& name, const std::vector<uint8_t>& frame)
 {
-    uint32_t palette[256];
+    uint8_t palette[256 * 3];
     build_palette();
-    dac_argb_table(palette);
+    frame_palette(palette);
     char why[256];
     std::string path = "mismatch-" + name + ".png";
     if (!write_indexed_png(path.c_str(), frame.data(), 320, 200, palette, why, sizeof why))
