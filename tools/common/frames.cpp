@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "app/demo.h"
-#include "vga/host/video_memory.h"
+#include "vga/host/screen.h"
 #include "vga/vga.h"
 
 void start_frames(const char* flag_path)
