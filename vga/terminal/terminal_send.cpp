@@ -60,7 +60,9 @@ static bool send(const char* bytes, size_t size, size_t* sent)
 {
     sigset_t before;
     hold_job_control(&before);
-    long written = drop_what_a_stop_threw_away() ? 0 : write_to_terminal(bytes + *sent, size - *sent);
+    long written = 0;
+    if (!drop_what_a_stop_threw_away())
+        written = write_to_terminal(bytes + *sent, size - *sent);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (written < 0) {
         // No one is left to see the picture or press a key.

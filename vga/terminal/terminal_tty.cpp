@@ -145,8 +145,12 @@ static void put_back()
 {
     int saved_errno = errno;
     tcflush(output, TCOFLUSH);
-    const char* codes = multibyte_frames ? main_screen_codes : main_screen_codes_plain;
-    size_t size = multibyte_frames ? sizeof main_screen_codes - 1 : sizeof main_screen_codes_plain - 1;
+    const char* codes = main_screen_codes_plain;
+    size_t size = sizeof main_screen_codes_plain - 1;
+    if (multibyte_frames) {
+        codes = main_screen_codes;
+        size = sizeof main_screen_codes - 1;
+    }
     [[maybe_unused]] ssize_t written = write(output, codes, size);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     share_output_as_before();
@@ -181,7 +185,8 @@ void resume_terminal()
     if (output_shared)
         fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK);
     if (state == tty_suspended) {
-        [[maybe_unused]] ssize_t written = write(output, alternate_screen_codes, alternate_screen_codes_size);
+        [[maybe_unused]] ssize_t written =
+            write(output, alternate_screen_codes, alternate_screen_codes_size);
     }
     state = tty_taken;
     errno = saved_errno;
