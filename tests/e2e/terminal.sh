@@ -127,14 +127,38 @@ wait_until "given_back e2e" || fail "screen or cursor not given back after fg an
 type_line e2e "echo status=\$?"
 wait_until "on_screen e2e status=0" || fail "no exit status 0 after fg and a key"
 
-# Ctrl-C and Ctrl-\ are keys like any other: status 0, not a signal's.
-for key in C-c 'C-\'; do
+# Every way a key can arrive, a row each: what tmux sends, then what the
+# prompt must show once the demo has ended with status 0, having taken
+# that key and nothing after it. Ctrl-C and Ctrl-\ are keys, not signals;
+# with flow control off Ctrl-S and Ctrl-Q are keys too, not a pause of
+# the output; a lone Escape ends once nothing follows it; the bytes of a
+# UTF-8 character are one key.
+key_rows='
+ctrl-c|C-c z|ready$ z
+ctrl-backslash|C-\ z|ready$ z
+ctrl-s|C-s z|ready$ z
+ctrl-q|C-q z|ready$ z
+lone-escape|Escape|ready$
+utf-8-character|-H c3 a9 7a|ready$ z
+'
+last_line() { screen_of e2e | grep -v '^$' | tail -1; }
+prompt_shows() { [ "$(last_line)" = "$1" ]; }
+set -f
+while IFS='|' read -r name keys expected; do
+    [ -n "$name" ] || continue
     type_line e2e "clear; $flagwave; echo status=\$?"
-    wait_until "showing_picture e2e" || fail "no picture before $key"
-    tm send-keys -t e2e "$key"
-    wait_until "on_screen e2e status=0" || fail "no exit status 0 after $key"
-    given_back e2e || fail "screen or cursor not given back after $key"
-done
+    wait_until "showing_picture e2e" || fail "no picture before $name"
+    # shellcheck disable=SC2086
+    tm send-keys -t e2e $keys
+    wait_until "on_screen e2e status=0" || fail "no exit status 0 after $name"
+    given_back e2e || fail "screen or cursor not given back after $name"
+    sleep 0.2
+    wait_until "prompt_shows '$expected'" || fail "after $name the prompt shows: $(last_line)"
+    tm send-keys -t e2e C-u
+done <<ROWS
+$key_rows
+ROWS
+set +f
 
 # A missing flag.bmp is reported on the shell's own screen.
 type_line e2e "clear; cd empty; $flagwave; echo status=\$?; cd .."
