@@ -63,20 +63,23 @@ displays='vga/display vga/window vga/terminal vga/headless vga/web'
 forbid "vga includes app, image, wave or tools" "$include\"(app|image|wave|tools)/" vga ""
 forbid "the host includes a display or a choice of one" \
     "$include\"vga/(window|terminal|headless|web|desktop|dos)/" vga/host ""
-forbid "a display includes what lies above it" "$include\"vga/(host|desktop)/|$include\"vga/vga\\.h\"" \
-    "$displays" "vga/web/choose_display.cpp"
+forbid "a display includes what lies above it" \
+    "$include\"vga/(host|desktop)/|$include\"vga/vga\\.h\"" "$displays" "vga/web/choose_display.cpp"
 forbid "the demo includes a platform's folder" "$include\"vga/[a-z_]+/" "app image wave" ""
-forbid "the demo carries a platform #if" '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)([^a-z_]|$)' \
-    "app image wave" ""
+forbid "the demo carries a platform #if" \
+    '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)([^a-z_]|$)' "app image wave" ""
 forbid "SDL" "$include<SDL|SDL_[A-Za-z]" "app image wave vga tools" "vga/window/"
 forbid "termios" 'termios|tc[gs]etattr|TIOC[A-Z]' "app image wave vga tools" "vga/terminal/"
 forbid "Emscripten" 'emscripten|EM_JS|EM_ASM|EMSCRIPTEN_' "app image wave vga tools" "vga/web/"
-forbid "DOS registers" "dos_registers|far_address|$include\"vga/dos/|int[[:space:]]+[\$]0x|(^|[^a-z_])(inb|outb|inw|outw)([^a-z_]|\$)" \
+# DOS's own structures, its folder, software interrupts and port I/O.
+ports='(^|[^a-z_])(inb|outb|inw|outw)([^a-z_]|$)'
+forbid "DOS registers" "dos_registers|far_address|$include\"vga/dos/|int[[:space:]]+[\$]0x|$ports" \
     "app image wave vga tools" "vga/dos/"
 
 echo "$exceptions" | while IFS='|' read -r place rule; do
     [ -n "$place" ] || continue
-    echo "$used" | grep -qxF "$place|$rule" || echo "note: $place no longer breaks \"$rule\": its exception can go"
+    echo "$used" | grep -qxF "$place|$rule" ||
+        echo "note: $place no longer breaks \"$rule\": its exception can go"
 done
 
 if [ "$broken" -gt 0 ]; then
