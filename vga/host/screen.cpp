@@ -1,4 +1,7 @@
-// The modes, the present and the error exit, shared by every host display.
+// The host's screen: the mode set that opens the display and the one that
+// closes it, the present, which copies the frame, hands it to the display
+// and waits until the next is due, and the error exit that gives the
+// screen back.
 #include "vga/host/screen.h"
 
 #include <errno.h>
@@ -19,7 +22,7 @@ static const display_ops* display;  // the open display; null in text mode
 static bool colours_handed_over;    // the open display has been given the DAC's colours
 
 // Queues what the display heard.
-static void hear(const display_events& events)
+static void queue_events(const display_events& events)
 {
     for (int i = 0; i < events.key_count; ++i)
         push_key(events.keys[i]);
@@ -33,7 +36,7 @@ static void show_video_memory()
     const uint32_t* colours = dac_colours_for_frame(&changed);
     display_frame frame = {video_memory, colours, changed || !colours_handed_over};
     colours_handed_over = true;
-    hear(display->show(frame));
+    queue_events(display->show(frame));
 }
 
 bool listen_to_display(int64_t until_ns)
@@ -41,7 +44,7 @@ bool listen_to_display(int64_t until_ns)
     if (!display || !display->wait)
         return false;
     display_events events = display->wait(until_ns);
-    hear(events);
+    queue_events(events);
     if (events.picture_lost)
         show_video_memory();
     return true;
@@ -65,6 +68,8 @@ void set_video_mode(uint16_t mode)
 
 void present_back_buffer()
 {
+    // The frame's one copy: the display shows video memory, never the
+    // frame being drawn.
     memcpy(video_memory, back_buffer, screen_bytes);
     if (!display)
         return;
