@@ -127,24 +127,25 @@ wait_until "given_back e2e" || fail "screen or cursor not given back after fg an
 type_line e2e "echo status=\$?"
 wait_until "on_screen e2e status=0" || fail "no exit status 0 after fg and a key"
 
-# Every way a key can arrive, a row each: what tmux sends, then what the
-# prompt must show once the demo has ended with status 0, having taken
-# that key and nothing after it. Ctrl-C and Ctrl-\ are keys, not signals;
-# with flow control off Ctrl-S and Ctrl-Q are keys too, not a pause of
-# the output; a lone Escape ends once nothing follows it; the bytes of a
-# UTF-8 character are one key.
+# Every way a key can arrive, a row each: what tmux sends, and what is
+# left for the shell once the demo has ended with status 0, having taken
+# that key and nothing after it; Enter then runs what is left, so that
+# bash says exactly what it was given. Ctrl-C and Ctrl-\ are keys, not
+# signals; with flow control off Ctrl-S and Ctrl-Q are keys too, not a
+# pause of the output; a lone Escape ends once nothing follows it; the
+# bytes of a UTF-8 character are one key.
 key_rows='
-ctrl-c|C-c z|ready$ z
-ctrl-backslash|C-\ z|ready$ z
-ctrl-s|C-s z|ready$ z
-ctrl-q|C-q z|ready$ z
-lone-escape|Escape|ready$
-utf-8-character|-H c3 a9 7a|ready$ z
+ctrl-c|C-c z|z
+ctrl-backslash|C-\ z|z
+ctrl-s|C-s z|z
+ctrl-q|C-q z|z
+lone-escape|Escape|
+utf-8-character|-H c3 a9 7a|z
 '
 last_line() { screen_of e2e | grep -v '^$' | tail -1; }
-prompt_shows() { [ "$(last_line)" = "$1" ]; }
+bare_prompts() { screen_of e2e | grep -cxF 'ready$'; }
 set -f
-while IFS='|' read -r name keys expected; do
+while IFS='|' read -r name keys left; do
     [ -n "$name" ] || continue
     type_line e2e "clear; $flagwave; echo status=\$?"
     wait_until "showing_picture e2e" || fail "no picture before $name"
@@ -153,8 +154,15 @@ while IFS='|' read -r name keys expected; do
     wait_until "on_screen e2e status=0" || fail "no exit status 0 after $name"
     given_back e2e || fail "screen or cursor not given back after $name"
     sleep 0.2
-    wait_until "prompt_shows '$expected'" || fail "after $name the prompt shows: $(last_line)"
-    tm send-keys -t e2e C-u
+    tm send-keys -t e2e Enter
+    if [ -n "$left" ]; then
+        wait_until "on_screen e2e 'bash: $left: command not found'" ||
+            fail "after $name the shell was left: $(screen_of e2e | grep 'bash:' || echo nothing)"
+    else
+        wait_until '[ "$(bare_prompts)" = 2 ]' ||
+            fail "after $name the shell shows: $(last_line)"
+        ! screen_of e2e | grep -q 'bash:' || fail "after $name the shell was left a key"
+    fi
 done <<ROWS
 $key_rows
 ROWS
