@@ -10,7 +10,7 @@
 #include "image/flag.h"
 #include "tests/reference/literal_wave.h"
 #include "tools/common/frames.h"
-#include "vga/display/display.h"
+#include "vga/display/viewport.h"
 #include "vga/host/dac.h"
 #include "vga/host/screen.h"
 #include "vga/vga.h"

@@ -26,7 +26,13 @@ struct display_events {
 };
 
 // Adds a keystroke; false, and nothing changed, when there is no room.
-bool add_key(display_events* events, uint16_t code);
+inline bool add_key(display_events* events, uint16_t code)
+{
+    if (events->key_count == max_display_keys)
+        return false;
+    events->keys[events->key_count++] = code;
+    return true;
+}
 
 constexpr int64_t forever_ns = INT64_MAX;  // a time on the monotonic clock that never comes
 
@@ -55,8 +61,3 @@ struct chosen_display {
 // vga/desktop/ for flagwave, vga/headless/ for the tools and tests,
 // vga/web/ for the page.
 chosen_display open_display();
-
-// Each of the frame's pixels as table gives its colour, one look-up a
-// pixel; out's rows are pitch bytes apart.
-void indices_to_pixels(const uint8_t* pixels, const uint32_t table[dac_entries], uint32_t* out,
-                       int pitch);

@@ -6,4 +6,4 @@
 set(host_machine_sources back_buffer.cpp dac.cpp input_file.cpp keyboard.cpp pacing.cpp
     screen.cpp settings.cpp)
 list(TRANSFORM host_machine_sources PREPEND vga/host/)
-set(display_sources vga/display/clock.cpp vga/display/display.cpp vga/display/viewport.cpp)
+set(display_sources vga/display/clock.cpp vga/display/viewport.cpp)
