@@ -63,7 +63,8 @@ display_events keys(std::initializer_list<uint16_t> codes)
     return events;
 }
 
-display_events only(bool closed, bool picture_lost)
+// Nothing heard but a close or a lost picture.
+display_events events_of(bool closed, bool picture_lost)
 {
     display_events events = {};
     events.closed = closed;
@@ -148,8 +149,8 @@ TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
     } cases[] = {
         {"nothing", {}, 0, 0},
         {"two keys", keys({30, 31}), 2, 0},
-        {"a close, as the end keystroke", only(true, false), 1, 0},
-        {"a lost picture, shown again", only(false, true), 0, 1},
+        {"a close, as the end keystroke", events_of(true, false), 1, 0},
+        {"a lost picture, shown again", events_of(false, true), 0, 1},
     };
     for (const auto& c : cases) {
         clear_keys();
@@ -169,7 +170,7 @@ TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
 TEST_F(HostScreen, AKeyAwaitedIsWaitedForUntilOneComes)
 {
     set_video_mode(graphics_mode);
-    wait_script = {{}, only(false, true), keys({44})};
+    wait_script = {{}, events_of(false, true), keys({44})};
     read_key();
     EXPECT_EQ(waited_until, (std::vector<int64_t>{forever_ns, forever_ns, forever_ns}));
     EXPECT_FALSE(keys_queued());
