@@ -118,7 +118,11 @@ given_back e2e || fail "screen or cursor not given back on Ctrl-Z"
 type_line e2e fg
 wait_until "showing_picture e2e" || fail "fg did not bring the picture back"
 wait_for_animation
-# A smaller terminal: the picture is fitted to it afresh.
+# A smaller terminal, after a storm of sizes: the picture is fitted to the
+# last afresh.
+for size in 150x50 90x30 170x60 60x20 130x45 100x35 180x62 70x25; do
+    tm resize-window -t e2e -x "${size%x*}" -y "${size#*x}"
+done
 tm resize-window -t e2e -x 120 -y 40
 wait_until "[ \"\$(pane_value e2e '#{pane_width}x#{pane_height}')\" = 120x40 ]" || fail "tmux did not resize"
 wait_for_animation
