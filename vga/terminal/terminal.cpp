@@ -78,13 +78,13 @@ static display_events wait_terminal(int64_t until_ns)
         if (events.closed || events.picture_lost)
             return events;
         int64_t left = until_ns - clock_now_ns();
-        timespec wait = {0, 0};
+        timespec timeout = {0, 0};
         if (left > 0)
-            wait = {time_t(left / 1000000000), long(left % 1000000000)};
+            timeout = {time_t(left / 1000000000), long(left % 1000000000)};
         pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
                          {signal_wake_fd(), POLLIN, 0},
                          {terminal_output(), short(sending() ? POLLOUT : 0), 0}};
-        int ready = ppoll(fds, 3, until_ns == forever_ns ? nullptr : &wait, nullptr);
+        int ready = ppoll(fds, 3, until_ns == forever_ns ? nullptr : &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             return events;
         if (ready > 0 && fds[1].revents)
