@@ -12,10 +12,9 @@ cd "$2"
 exceptions='
 tools/mkflag/|SDL
 tools/mkflag/web_make_flag.cpp|Emscripten
-vga/dos/draw_fixed_row.cpp|vga includes app, image, wave or tools
 '
 # flagwave-mkflag decodes pictures with SDL_image; the page's flag maker
-# and the DOS row loop have not yet moved to the folders of their own.
+# has not yet moved to the page's folder.
 
 broken=0
 used=""
