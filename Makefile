@@ -23,9 +23,9 @@ quote = '$(subst ','\'',$(1))'
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev \
 	libwebp-dev
 # What the tests need on top: the test libraries and the real programs the
-# end-to-end tests drive.
+# end-to-end tests drive, with the fonts that SDL's dialogs take on Xvfb.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+	xvfb xfonts-base xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
 # The tools' outputs on FAT, as on a USB stick: an image made and mounted
 # through FUSE, with no root needed.
 TEST_PACKAGES += fusefat dosfstools

@@ -128,8 +128,10 @@ static void show_black()
 
 const char* open_terminal(bool* asked_to_end)
 {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return "standard input and output are not both a terminal";
+    if (!isatty(STDOUT_FILENO))
+        return "standard output is not a terminal";
+    if (!isatty(STDIN_FILENO))
+        return "standard input is not a terminal";
     if (!catch_terminal_signals())
         return "cannot make a pipe for the signals";
     foreground_wait waited = wait_for_foreground();
