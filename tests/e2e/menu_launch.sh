@@ -102,6 +102,17 @@ launch_row error-stream-to-a-file no-flag "$to_err" key 1 "$missing"
 # Before any display opens, the dialog has no window of the demo's to go with.
 launch_row bad-setting flag "env FLAGWAVE_FPS=fast $to_err" key 1 \
     'flagwave: FLAGWAVE_FPS must be a whole number from 0 to 1000, not "fast"'
+# What a user might set: bytes that are not UTF-8, which the dialog cannot
+# show as they are; a value far longer than a message, which is cut.
+not_utf8=$'\xff\xfe'
+launch_row setting-not-utf-8 flag 'env FLAGWAVE_FPS="$not_utf8" '"$to_err" key 1 \
+    "flagwave: FLAGWAVE_FPS must be a whole number from 0 to 1000, not \"$not_utf8\""
+long=$(head -c 100000 /dev/zero | tr '\0' 7)
+cut="FLAGWAVE_FPS must be a whole number from 0 to 1000, not \"$long\""
+launch_row setting-of-100-kB flag 'env FLAGWAVE_FPS="$long" '"$to_err" key 1 \
+    "flagwave: ${cut:0:2044}..."
+launch_row c-locale no-flag "env LC_ALL=C $menu" key 1
+launch_row error-stream-a-full-disk no-flag '"$bin/flagwave" </dev/null >/dev/null 2>/dev/full' key 1
 launch_row terminal-from-the-menu flag "env FLAGWAVE_OUTPUT=terminal $to_err" key 1 \
     "flagwave: no display: the terminal: standard output is not a terminal"
 launch_row sigterm-at-the-dialog no-flag "$to_err" sigterm 1 "$missing"
@@ -129,6 +140,34 @@ if open_shell on-a-terminal 120 40 "$dir" "DISPLAY=$DISPLAY"; then
     fi
 else
     fail "error-stream-a-terminal: no shell"
+fi
+
+# Asked to end while it waits in the background for its terminal: the user
+# ended it, so it says so on standard error alone, with no dialog to close.
+dir="$work/ended-in-the-background"
+mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
+if open_shell in-the-background 120 40 "$dir" "DISPLAY=$DISPLAY" FLAGWAVE_OUTPUT=terminal; then
+    type_line in-the-background "{ sh -c 'echo \$\$ > pid; exec \"\$0\" 2> err' '$bin/flagwave'; echo status=\$? > status; } &"
+    stopped() { [ "$(sed 's/.*) //' "/proc/$(cat "$dir/pid")/stat" 2>/dev/null | cut -d' ' -f1)" = T ]; }
+    if ! wait_until "[ -s '$dir/pid' ] && stopped"; then
+        fail "ended-in-the-background: it did not stop in the background"
+    else
+        # The job's shell stopped with it: the whole job goes on.
+        kill -TERM "$(cat "$dir/pid")"
+        kill -CONT -- "-$(ps -o pgid= -p "$(cat "$dir/pid")" | tr -d ' ')"
+        if ! wait_until "[ -s '$dir/status' ]" 10; then
+            fail "ended-in-the-background: the demo did not end ($(windows_titled flagwave))"
+        elif [ "$(cat "$dir/status")" != status=1 ]; then
+            fail "ended-in-the-background: $(cat "$dir/status"), not 1"
+        elif [ "$(cat "$dir/err")" != \
+               "flagwave: ended while waiting in the background for the terminal" ]; then
+            fail "ended-in-the-background: said $(cat "$dir/err")"
+        else
+            pass "ended-in-the-background"
+        fi
+    fi
+else
+    fail "ended-in-the-background: no shell"
 fi
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
