@@ -63,6 +63,16 @@ launch_row() {
             [ "$(windows_titled flagwave)" = "$dialog" ] \
                 || fail "$name: another window beside the dialog: $(windows_titled flagwave)"
             kill -0 "$pid" 2>/dev/null || { fail "$name: ended with its dialog showing"; return; }
+            # A standard stream that was closed is /dev/null, not a file or
+            # a connection the demo opened and would write its message into.
+            local stream target
+            for stream in 0 1 2; do
+                target=$(readlink "/proc/$pid/fd/$stream")
+                case $target in
+                    /dev/null | /dev/full | "$err") ;;
+                    *) fail "$name: standard stream $stream is ${target:-closed}" ;;
+                esac
+            done
             case $action in
                 key) xdotool windowfocus --sync "$dialog" key Return ;;
                 close) "$helpers/flagwave-close-window" "$dialog" ;;
