@@ -130,6 +130,9 @@ launch_row sigkill-at-the-dialog no-flag "$menu" sigkill 137
 launch_row sighup-ignored-at-the-dialog no-flag 'bash -c '\''trap "" HUP; exec "$0"'\'' '"$menu" \
     sighup-ignored 1
 launch_row x-server-gone-at-the-dialog no-flag "$menu" x-server-gone 1
+dead=99
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+launch_row x-display-not-running no-flag "env DISPLAY=:$dead $menu" no-dialog 1
 launch_row no-x-display no-flag "env -u DISPLAY -u WAYLAND_DISPLAY $to_err" no-dialog 1 \
     "flagwave: no display: set DISPLAY to an X display, or run flagwave in a terminal"
 
