@@ -397,7 +397,6 @@ fi
 display_row() {
     local name=$1 variables=$2 redirections=$3 message=$4 dir="$work/display-$1"
     mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
-    # shellcheck disable=SC2086  # the variables are words of their own
     open_shell "$name" 200 40 "$dir" $variables || { fail "display $name: no shell"; return; }
     type_line "$name" "'$bin/flagwave' $redirections; echo status=\${PIPESTATUS[0]} > status"
     wait_until "[ -s '$dir/status' ]" 10 || { fail "display $name: the demo did not end"; return; }

@@ -121,9 +121,10 @@ const char* non_empty_env(const char* name)
 static void name_the_place(char* name, size_t size)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
+    const char* x = non_empty_env("DISPLAY");
     const char* wayland = non_empty_env("WAYLAND_DISPLAY");
     if (driver && strcmp(driver, "x11") == 0)
-        snprintf(name, size, "X display \"%s\"", non_empty_env("DISPLAY") ? non_empty_env("DISPLAY") : "");
+        snprintf(name, size, "X display \"%s\"", x ? x : "");
     else if (driver && strcmp(driver, "wayland") == 0)
         snprintf(name, size, "Wayland display \"%s\"", wayland ? wayland : "wayland-0");
     else

@@ -13,10 +13,10 @@ extern const display_ops window_display;
 // DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER).
 const char* open_window(int fps, bool* unnamed);
 
-// Shows message in a dialog titled with the program's name, where a
-// display is named to show it on, and waits until it is closed. Whatever
-// has the window open, it need not be; a signal that ends the program
-// meanwhile takes the dialog with it.
+// Shows message in a dialog of its own, titled with the program's name,
+// where a display is named to show it on, and waits until it is closed;
+// the window need not be open. A signal that ends the program meanwhile
+// takes the dialog with it.
 void show_error_dialog(const char* message);
 
 // The environment's value of name; null where it is unset or empty.
