@@ -181,9 +181,11 @@ const char* open_window(int fps, bool* unnamed)
     choose_video_drivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail_to_start(unnamed);
+    // Hidden until it can be drawn in: for an OpenGL renderer SDL makes the
+    // window again, and the first would flash up and go.
     window = SDL_CreateWindow("flagwave", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               window_width, window_height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window)
         return fail("cannot make a window on");
     renderer = SDL_CreateRenderer(window, -1, fps > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -194,6 +196,7 @@ const char* open_window(int fps, bool* unnamed)
     if (!texture)
         return fail("cannot draw on");
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_ShowWindow(window);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
