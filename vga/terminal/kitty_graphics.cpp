@@ -1,0 +1,88 @@
+#include "vga/terminal/kitty_graphics.h"
+
+#include <openssl/evp.h>
+#include <stdio.h>
+#include <string.h>
+#include <zlib.h>
+
+#include "vga/back_buffer.h"
+
+// Level 6 takes a 320x200 frame to about 8 kB in under a millisecond;
+// higher levels save little more.
+constexpr int compression_level = 6;
+
+const char kitty_delete[] = "\x1B_Ga=d,d=I,i=320200,q=2\x1B\\";
+
+static std::vector<uint8_t> rgb;         // the picture's pixels as sent
+static std::vector<uint8_t> compressed;  // and compressed
+static std::vector<char> encoded;        // and in base64
+
+static void expand(const uint8_t* pixels, const uint32_t* colours, int scale)
+{
+    size_t width = size_t(screen_width) * size_t(scale);
+    rgb.resize(width * size_t(screen_height) * size_t(scale) * 3);
+    uint8_t* at = rgb.data();
+    for (int y = 0; y < screen_height; ++y) {
+        const uint8_t* row = at;
+        for (int x = 0; x < screen_width; ++x) {
+            uint32_t colour = colours[pixels[y * screen_width + x]];
+            for (int copy = 0; copy < scale; ++copy) {
+                *at++ = uint8_t(colour >> 16);
+                *at++ = uint8_t(colour >> 8);
+                *at++ = uint8_t(colour);
+            }
+        }
+        for (int copy = 1; copy < scale; ++copy, at += width * 3)
+            memcpy(at, row, width * 3);
+    }
+}
+
+static void compress_and_encode()
+{
+    uLongf size = compressBound(uLong(rgb.size()));
+    compressed.resize(size);
+    compress2(compressed.data(), &size, rgb.data(), uLong(rgb.size()), compression_level);
+    encoded.resize((size + 2) / 3 * 4 + 1);
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                 compressed.data(), int(size));
+    encoded.resize(size_t(length));
+}
+
+static void append(std::vector<char>* out, const char* text)
+{
+    out->insert(out->end(), text, text + strlen(text));
+}
+
+void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
+                 int cell_width, int cell_height, std::vector<char>* out)
+{
+    out->clear();
+    if (place.scale <= 0)
+        return;
+    int shown_width = screen_width * place.scale, shown_height = screen_height * place.scale;
+    bool cells_exact = shown_width % cell_width == 0 && shown_height % cell_height == 0;
+    int sent_scale = place.scale > 1 && cells_exact ? 1 : place.scale;
+    expand(pixels, colours, sent_scale);
+    compress_and_encode();
+
+    char codes[256];
+    snprintf(codes, sizeof codes, "\x1B[%d;%dH", place.row + 1, place.column + 1);
+    append(out, codes);
+    int written = snprintf(codes, sizeof codes,
+                           "\x1B_Ga=T,i=%u,p=1,q=2,f=24,o=z,s=%d,v=%d,C=1,X=%d,Y=%d", kitty_image_id,
+                           screen_width * sent_scale, screen_height * sent_scale, place.offset_x,
+                           place.offset_y);
+    if (sent_scale != place.scale)
+        snprintf(codes + written, sizeof codes - size_t(written), ",c=%d,r=%d",
+                 shown_width / cell_width, shown_height / cell_height);
+    append(out, codes);
+    for (size_t at = 0; at < encoded.size() || at == 0; at += kitty_chunk_bytes) {
+        bool last = encoded.size() - at <= kitty_chunk_bytes;
+        if (at > 0)
+            append(out, "\x1B_Gq=2");
+        append(out, last ? ",m=0;" : ",m=1;");
+        size_t size = last ? encoded.size() - at : kitty_chunk_bytes;
+        out->insert(out->end(), encoded.begin() + long(at), encoded.begin() + long(at + size));
+        append(out, "\x1B\\");
+    }
+}
