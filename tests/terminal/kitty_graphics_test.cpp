@@ -190,4 +190,24 @@ TEST(kitty_frame, sends_nothing_where_nothing_fits)
     EXPECT_TRUE(out.empty());
 }
 
+TEST(kitty_place, past_4x_keeps_only_scales_the_terminal_enlarges_exactly)
+{
+    const struct {
+        const char* what;
+        int columns, rows, cell_width, cell_height;
+        int scale;
+    } screens[] = {
+        // 7x fits 8x17 cells, but 1400 rows are no whole number of them; nor are 1200 or 1000.
+        {"part_cells_come_down_to_4x", 400, 100, 8, 17, 4},
+        {"whole_cells_keep_6x", 400, 100, 8, 16, 6},
+        {"whole_cells_keep_8x", 400, 100, 10, 20, 8},
+        {"4x_is_sent_enlarged", 200, 60, 10, 21, 4},
+        {"nothing_fits", 20, 10, 8, 16, 0},
+    };
+    for (const auto& test : screens)
+        EXPECT_EQ(kitty_place(test.columns, test.rows, test.cell_width, test.cell_height).scale,
+                  test.scale)
+            << test.what;
+}
+
 }  // namespace

@@ -48,6 +48,23 @@ static void compress_and_encode()
     encoded.resize(size_t(length));
 }
 
+static bool covers_whole_cells(int scale, int cell_width, int cell_height)
+{
+    return screen_width * scale % cell_width == 0 && screen_height * scale % cell_height == 0;
+}
+
+pixel_place kitty_place(int columns, int rows, int cell_width, int cell_height)
+{
+    pixel_place place = fit_pixels(columns, rows, cell_width, cell_height, 0, 0);
+    int scale = place.scale;
+    while (scale > kitty_most_sent_scale && !covers_whole_cells(scale, cell_width, cell_height))
+        --scale;
+    if (scale == place.scale)
+        return place;
+    return fit_pixels(columns, rows, cell_width, cell_height, screen_width * scale,
+                      screen_height * scale);
+}
+
 static void append(std::vector<char>* out, const char* text)
 {
     out->insert(out->end(), text, text + strlen(text));
@@ -60,8 +77,8 @@ void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place pla
     if (place.scale <= 0)
         return;
     int shown_width = screen_width * place.scale, shown_height = screen_height * place.scale;
-    bool cells_exact = shown_width % cell_width == 0 && shown_height % cell_height == 0;
-    int sent_scale = place.scale > 1 && cells_exact ? 1 : place.scale;
+    bool whole_cells = covers_whole_cells(place.scale, cell_width, cell_height);
+    int sent_scale = whole_cells ? 1 : place.scale;
     expand(pixels, colours, sent_scale);
     compress_and_encode();
 

@@ -14,6 +14,14 @@
 constexpr unsigned kitty_image_id = 320200;  // ours, on the screen the demo takes
 constexpr size_t kitty_chunk_bytes = 4096;   // of base64, the protocol's largest
 
+// Where the picture goes on a screen of columns by rows cells of
+// cell_width by cell_height: as fit_pixels has it, but that past
+// kitty_most_sent_scale, where the terminal cannot enlarge it exactly
+// (the picture would not cover whole cells), it is made smaller rather
+// than sent enlarged: sending costs the square of the scale.
+constexpr int kitty_most_sent_scale = 4;
+pixel_place kitty_place(int columns, int rows, int cell_width, int cell_height);
+
 // The codes that put the 320x200 pixels, each index drawn in the colour of
 // colours (0xRRGGBB in the low bits), at place on a terminal whose cells are
 // cell_width by cell_height: sent at 1x and enlarged by the terminal where
