@@ -18,10 +18,16 @@ PREFIX ?= /usr/local
 
 # What building and running the demo needs.
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
+# The terminal's real pixels: zlib and libcrypto's base64 for kitty's
+# images, ncurses for terminfo.
+RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+# Real terminals that show pixels: kitty (on Mesa's software OpenGL, with a
+# font) and xterm; GNU screen as a terminal with no alternate screen.
+TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.
