@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,11 @@ const kitty_case cases[] = {
     {"three_times_over_whole_cells", {3, 100, 100, 10, 5, 0, 0}, 10, 20, 1, "96,30",
      "\x1B[6;11H"},
 };
+
+void PrintTo(const kitty_case& row, std::ostream* out)
+{
+    *out << (row.name);
+}
 
 class kitty_frames : public testing::TestWithParam<kitty_case> {};
 

@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -71,6 +72,11 @@ const reply_case cases[] = {
     {"absurd_numbers_are_not_taken", "\x1B[6;99999999;8t\x1B[?2;0;-5;7S\x1B[?62c", true, false,
      false, 0, 0, 0, 0, 0, "", ""},
 };
+
+void PrintTo(const reply_case& row, std::ostream* out)
+{
+    *out << (row.name);
+}
 
 class replies : public testing::TestWithParam<reply_case> {};
 

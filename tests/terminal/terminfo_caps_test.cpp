@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -50,6 +51,11 @@ const caps_case cases[] = {
     {"fw-direct", caps_from_terminfo, xterm_enter, xterm_leave, "", "", "\x1B[H\x1B[J", "", true},
     {"fw-long", caps_from_terminfo, "", xterm_leave, "", "", "", "", false},
 };
+
+void PrintTo(const caps_case& row, std::ostream* out)
+{
+    *out << (row.term ? row.term : "unset");
+}
 
 class terminfo_entries : public testing::TestWithParam<caps_case> {
 protected:
