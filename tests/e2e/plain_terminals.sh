@@ -37,7 +37,7 @@ open_shell plain 120 40 "$work" || fail "no shell prompt"
 type_line plain "clear; TERM=dumb $flagwave > /dev/null 2> dumb.err < /dev/tty; echo status=\$?"
 wait_until "on_screen plain status=1" || fail "no status 1 with TERM=dumb"
 [ "$(cat "$work/dumb.err")" = "$no_display" ] || fail "TERM=dumb said: $(cat "$work/dumb.err")"
-type_line plain "clear; TERM=dumb script -qfc $flagwave /dev/null > dumb.out; echo status=\$?"
+type_line plain "clear; TERM=dumb script -qefc $flagwave /dev/null > dumb.out; echo status=\$?"
 wait_until "on_screen plain status=1" || fail "no status 1 with TERM=dumb on its terminal"
 if grep -q "$(printf '\033')" "$work/dumb.out"; then
     fail "escape codes with TERM=dumb: $(od -c "$work/dumb.out" | head -5)"
