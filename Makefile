@@ -20,7 +20,8 @@ PREFIX ?= /usr/local
 quote = '$(subst ','\'',$(1))'
 
 # What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev \
+	libwebp-dev
 # The terminal's real pixels: zlib and libcrypto's base64 for kitty's
 # images, ncurses for terminfo.
 RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
@@ -31,6 +32,9 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 # Real terminals that show pixels: kitty (on Mesa's software OpenGL, with a
 # font) and xterm; GNU screen as a terminal with no alternate screen.
 TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen
+# The tools' outputs on FAT, as on a USB stick: an image made and mounted
+# through FUSE, with no root needed.
+TEST_PACKAGES += fusefat dosfstools
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.

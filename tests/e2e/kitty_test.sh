@@ -22,17 +22,15 @@ cp "$source/assets/flag.bmp" "$work/run/"
 start_xvfb 1280x1024x24
 
 # kitty draws with OpenGL, here Mesa's software one; its own settings only.
-kitty_in() {
-    LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o background=#000000 -o foreground=#ffffff \
-        -o cursor=#000000 -o cursor_blink_interval=0 -o window_padding_width=0 -o font_size=10 \
-        -o remember_window_size=no -o initial_window_width=1280 -o initial_window_height=1000 \
-        -o enable_audio_bell=no "$@" -e
-}
+kitty=(env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o background=#000000
+    -o foreground=#ffffff -o cursor=#000000 -o cursor_blink_interval=0 -o window_padding_width=0
+    -o font_size=10 -o remember_window_size=no -o initial_window_width=1280
+    -o initial_window_height=1000 -o enable_audio_bell=no)
 
 # DejaVu Sans Mono at 10 points makes cells of 8x17: 160x58 of them. Clear of
 # the last column and row that is 1272x969, a 4:3 box of 1272x954, so 3x;
 # 600 rows are no whole number of cells, so the picture is sent enlarged.
-start_in_terminal kitty_in
+start_in_terminal kitty-8x17 "${kitty[@]}" --title kitty-8x17
 echo "cells of 8x17: $(wait_for_frames "" 3)"
 press_and_wait q
 check_given_back 0
@@ -41,7 +39,7 @@ stop_terminal
 # Three pixels more a line make cells of 8x20, 160x50: 1272x980 clear, the
 # same box and scale, and 960x600 pixels are 120x30 whole cells, over which
 # kitty enlarges the picture sent at 1x.
-start_in_terminal kitty_in -o adjust_line_height=3
+start_in_terminal kitty-8x20 "${kitty[@]}" --title kitty-8x20 -o adjust_line_height=3
 echo "cells of 8x20: $(wait_for_frames "" 3)"
 press_and_wait space
 check_given_back 0

@@ -51,7 +51,7 @@ type_line plain "clear; echo before; $flagwave; echo status=\$?"
 wait_until "showing_colours plain" || fail "no picture without an alternate screen"
 tm send-keys -t plain -l q
 wait_until "on_screen plain status=0" || fail "no status 0 without an alternate screen"
-[ "$(lines_of plain)" = "$(printf 'status=0\nready$ ')" ] ||
+[ "$(lines_of plain)" = "$(printf 'status=0\nready$')" ] ||
     fail "the screen after the demo without an alternate screen"
 [ "$(pane_value plain '#{cursor_y}')" = 1 ] || fail "the prompt is not on the second line"
 
@@ -60,12 +60,12 @@ wait_until "on_screen plain status=0" || fail "no status 0 without an alternate 
 if command -v screen >/dev/null; then
     mkdir -m 700 "$work/screens"
     type_line plain "clear; SCREENDIR='$work/screens' screen -c /dev/null -q bash --norc --noprofile -i"
-    wait_until "on_screen plain 'ready\$ '" 10 || fail "GNU screen did not start a shell"
+    wait_until "[ \"\$(lines_of plain)\" = 'ready\$' ]" 10 || fail "GNU screen did not start a shell"
     type_line plain "clear; echo before; $flagwave; echo status=\$?"
     wait_until "showing_colours plain" || fail "no picture in GNU screen"
     tm send-keys -t plain -l q
     wait_until "on_screen plain status=0" || fail "no status 0 in GNU screen"
-    [ "$(lines_of plain)" = "$(printf 'status=0\nready$ ')" ] ||
+    [ "$(lines_of plain)" = "$(printf 'status=0\nready$')" ] ||
         fail "the screen after the demo in GNU screen"
     type_line plain exit
 fi

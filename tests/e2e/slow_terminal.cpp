@@ -16,8 +16,9 @@
 // description it shares with its parent. --record: where to keep every
 // byte the terminal took. --answer: what the terminal answers when asked
 // what it can show (once it has taken the question's last part, the
-// device attributes' CSI c), with \e for escape; otherwise it answers
-// nothing, as a terminal that knows none of the questions.
+// device attributes' CSI c), with \e for escape and \\ for a backslash;
+// otherwise it answers nothing, as a terminal that knows none of the
+// questions.
 // It checks that the terminal's settings are as before (unless the program
 // was killed), that the description it shares is not left non-blocking,
 // that what the terminal took ends by giving the screen back, and that no
@@ -87,17 +88,15 @@ static void take(int master, size_t limit, std::string* taken)
     }
 }
 
-// REPLIES with \e made escape.
+// REPLIES with \e made escape and \\ a backslash.
 static std::string unescaped(const char* replies)
 {
     std::string bytes;
     for (const char* c = replies; *c; ++c) {
-        if (c[0] == '\\' && c[1] == 'e') {
-            bytes += '\x1B';
-            ++c;
-        } else {
+        if (c[0] == '\\' && (c[1] == 'e' || c[1] == '\\'))
+            bytes += *++c == 'e' ? '\x1B' : '\\';
+        else
             bytes += *c;
-        }
     }
     return bytes;
 }

@@ -4,15 +4,18 @@
 # Sourced after xvfb.sh, with $bin, $helpers and $work set and the frames
 # exported to $work/frames; fail must be defined.
 
-# Runs the demo in $work/run through "$@", a terminal's command line that
-# ends in -e; the demo's status lands in $work/status. Sets terminal_pid
-# and terminal_window.
+# Runs the demo in $work/run in a terminal, "$2"... being its command line
+# up to the -e that names what it runs, which names its window $1; the
+# demo's status lands in $work/status. Sets terminal_pid and
+# terminal_window.
 start_in_terminal() {
+    local name=$1
+    shift
     rm -f "$work/status"
-    "$@" sh -c "cd '$work/run' && FLAGWAVE_OUTPUT=terminal '$bin/flagwave' 2>'$work/stderr'; \
-        echo \$? > '$work/status'; exec sleep 600" >"$work/terminal.log" 2>&1 &
+    "$@" -e sh -c "cd '$work/run' && FLAGWAVE_OUTPUT=terminal '$bin/flagwave' 2>'$work/stderr'; \
+        echo \$? > '$work/status'; printf '\033[?25l'; exec sleep 600" >"$work/terminal.log" 2>&1 &
     terminal_pid=$!
-    terminal_window=$(wait_for_window . 20) || fail "the terminal opened no window"
+    terminal_window=$(wait_for_window "^$name\$" 20) || fail "the terminal opened no window"
 }
 
 stop_terminal() {
@@ -61,7 +64,7 @@ press_and_wait() {
 }
 
 # After the demo: its status, no message, and nothing of the picture left
-# on a screen the terminal draws black with a black cursor.
+# on a screen the terminal draws black, the cursor hidden once it ended.
 check_given_back() {
     [ "$(cat "$work/status")" = "${1:-0}" ] || fail "status $(cat "$work/status"), stderr: $(cat "$work/stderr")"
     [ ! -s "$work/stderr" ] || fail "unexpected messages: $(cat "$work/stderr")"

@@ -22,29 +22,30 @@ cp "$source/assets/flag.bmp" "$work/run/"
 "$bin/flagwave-export" --flag "$work/run/flag.bmp" --png "$work/frames" || fail "cannot export"
 start_xvfb 1280x1024x24
 
-# $1: the columns and rows; $2: the largest image xterm takes.
+# $1: the window's name; $2: the columns and rows; $3: the largest image
+# xterm takes.
 xterm_in() {
-    xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm "XTerm*maxGraphicSize: $2" \
-        -bg black -fg white -cr black -geometry "$1+0+0" -e
+    xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm "XTerm*maxGraphicSize: $3" \
+        -bg black -fg white -cr black -title "$1" -geometry "$2+0+0" "${@:4}"
 }
 
 # Cells of 6x13: 200x70 of them are 1194x897 clear of the last column and
 # row, a 4:3 box of 1194x895, so 3x.
-start_in_terminal xterm_in 200x70 1280x1024
+start_in_terminal xterm-large xterm_in xterm-large 200x70 1280x1024
 echo "at most 1280x1024: $(wait_for_frames --sixel 3)"
 press_and_wait q
 check_given_back 0
 stop_terminal
 
 # The same window, but xterm takes images of 700x500 at most: 2x.
-start_in_terminal xterm_in 200x70 700x500
+start_in_terminal xterm-bounded xterm_in xterm-bounded 200x70 700x500
 echo "at most 700x500: $(wait_for_frames --sixel 2)"
 press_and_wait space
 check_given_back 0
 stop_terminal
 
 # 80x24 cells are 474x299 clear: a box of 398x299, so 1x.
-start_in_terminal xterm_in 80x24 1280x1024
+start_in_terminal xterm-small xterm_in xterm-small 80x24 1280x1024
 echo "80x24: $(wait_for_frames --sixel 1)"
 press_and_wait x
 check_given_back 0

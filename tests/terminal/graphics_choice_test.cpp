@@ -58,26 +58,6 @@ TEST(choose_graphics, gives_kitty_first_then_sixel_then_cells)
             << test.what;
 }
 
-TEST(parse_graphics, takes_the_three_names_or_nothing)
-{
-    const struct {
-        const char* text;
-        bool valid;
-        graphics_wish wish;
-    } cases[] = {
-        {nullptr, true, wish_any},    {"", true, wish_any},        {"kitty", true, wish_kitty},
-        {"sixel", true, wish_sixel},  {"cells", true, wish_cells}, {"Kitty", false, wish_any},
-        {"sixel ", false, wish_any},  {"blocks", false, wish_any},
-    };
-    for (const auto& test : cases) {
-        graphics_wish wish = wish_any;
-        EXPECT_EQ(parse_graphics(test.text, &wish), test.valid) << (test.text ? test.text : "unset");
-        if (test.valid) {
-            EXPECT_EQ(wish, test.wish) << (test.text ? test.text : "unset");
-        }
-    }
-}
-
 TEST(wrap_for_tmux, doubles_every_escape_inside_a_string_of_its_own)
 {
     const std::string codes = "\x1B[3;5H\x1B_Gq=2,m=0;AAAA\x1B\\";

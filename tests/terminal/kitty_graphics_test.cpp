@@ -216,4 +216,22 @@ TEST(kitty_place, past_4x_keeps_only_scales_the_terminal_enlarges_exactly)
             << test.what;
 }
 
+TEST(kitty_place, a_picture_the_terminal_enlarges_starts_at_the_nearest_cell)
+{
+    // 160x50 cells of 8x20: 1272x980 clear, a box of 1272x954 at 0,13, the
+    // picture at 3x at 156,190, which is nearest cell 20, row 10.
+    pixel_place place = kitty_place(160, 50, 8, 20);
+    EXPECT_EQ(place.scale, 3);
+    EXPECT_EQ(place.column, 20);
+    EXPECT_EQ(place.row, 10);
+    EXPECT_EQ(place.offset_x, 0);
+    EXPECT_EQ(place.offset_y, 0);
+    // Sent enlarged, it stays where it is, to the pixel: 160x58 cells of
+    // 8x17, 1272x969 clear, a box of 1272x954 at 0,7, the picture at 3x at 156,184.
+    place = kitty_place(160, 58, 8, 17);
+    EXPECT_EQ(place.scale, 3);
+    EXPECT_EQ(place.column * 8 + place.offset_x, 156);
+    EXPECT_EQ(place.row * 17 + place.offset_y, 184);
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
-#include "tools/mkflag/mkflag_args.h"
+#include "tools/mkflag/mkflag_options.h"
 #include "tools/mkflag/picture_probe.h"
 #include "tools/mkflag/resample.h"
 

@@ -2,21 +2,6 @@
 
 #include <string.h>
 
-bool parse_graphics(const char* text, graphics_wish* wish)
-{
-    if (!text || !*text)
-        *wish = wish_any;
-    else if (strcmp(text, "kitty") == 0)
-        *wish = wish_kitty;
-    else if (strcmp(text, "sixel") == 0)
-        *wish = wish_sixel;
-    else if (strcmp(text, "cells") == 0)
-        *wish = wish_cells;
-    else
-        return false;
-    return true;
-}
-
 graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish, bool in_tmux)
 {
     switch (wish) {

@@ -17,10 +17,6 @@ enum graphics_wish { wish_any, wish_cells, wish_kitty, wish_sixel };
 // Sixel needs a register for each palette index a frame may use.
 constexpr int least_colour_registers = 256;
 
-// FLAGWAVE_GRAPHICS: "kitty", "sixel" or "cells"; unset or empty is
-// wish_any. False for anything else.
-bool parse_graphics(const char* text, graphics_wish* wish);
-
 // What answers allows, as wished; in_tmux: the program runs inside tmux.
 graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish, bool in_tmux);
 

@@ -53,16 +53,33 @@ static bool covers_whole_cells(int scale, int cell_width, int cell_height)
     return screen_width * scale % cell_width == 0 && screen_height * scale % cell_height == 0;
 }
 
+// The nearest cell's corner to start, where the picture still ends within
+// the first cells of length; otherwise the corner before it.
+static int nearest_cell(int start, int length, int cell, int cells)
+{
+    int nearest = (start + cell / 2) / cell;
+    return long(nearest) * cell + length <= long(cells - 1) * cell ? nearest : start / cell;
+}
+
 pixel_place kitty_place(int columns, int rows, int cell_width, int cell_height)
 {
     pixel_place place = fit_pixels(columns, rows, cell_width, cell_height, 0, 0);
     int scale = place.scale;
     while (scale > kitty_most_sent_scale && !covers_whole_cells(scale, cell_width, cell_height))
         --scale;
-    if (scale == place.scale)
-        return place;
-    return fit_pixels(columns, rows, cell_width, cell_height, screen_width * scale,
-                      screen_height * scale);
+    if (scale != place.scale)
+        place = fit_pixels(columns, rows, cell_width, cell_height, screen_width * scale,
+                           screen_height * scale);
+    // kitty enlarges the picture over its cells less the offset into the
+    // first: only a picture that starts at a cell's corner comes out exact.
+    if (scale > 1 && covers_whole_cells(scale, cell_width, cell_height)) {
+        place.column = nearest_cell(place.x, screen_width * scale, cell_width, columns);
+        place.row = nearest_cell(place.y, screen_height * scale, cell_height, rows);
+        place.x = place.column * cell_width;
+        place.y = place.row * cell_height;
+        place.offset_x = place.offset_y = 0;
+    }
+    return place;
 }
 
 static void append(std::vector<char>* out, const char* text)

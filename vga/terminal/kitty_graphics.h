@@ -18,7 +18,8 @@ constexpr size_t kitty_chunk_bytes = 4096;   // of base64, the protocol's larges
 // cell_width by cell_height: as fit_pixels has it, but that past
 // kitty_most_sent_scale, where the terminal cannot enlarge it exactly
 // (the picture would not cover whole cells), it is made smaller rather
-// than sent enlarged: sending costs the square of the scale.
+// than sent enlarged: sending costs the square of the scale. A picture the
+// terminal enlarges starts at the nearest cell's corner.
 constexpr int kitty_most_sent_scale = 4;
 pixel_place kitty_place(int columns, int rows, int cell_width, int cell_height);
 

@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "vga/back_buffer.h"
-#include "vga/host/dac.h"
 
 constexpr int band_rows = 6;
 constexpr int shortest_run = 4;  // "!4~" is shorter than "~~~~", "!3~" no shorter than "~~~"
