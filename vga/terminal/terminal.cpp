@@ -186,8 +186,11 @@ const char* open_terminal(graphics_wish wish, bool* asked_to_end)
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output are not both a terminal";
     terminal_caps caps;
-    if (load_terminal_caps(STDOUT_FILENO, &caps) == caps_no_cursor)
+    caps_found found = load_terminal_caps(STDOUT_FILENO, &caps);
+    if (found == caps_no_cursor)
         return "its terminfo entry (TERM) has no way to move the cursor";
+    if (found == caps_no_memory)
+        return "not enough memory to read its terminfo entry";
     if (!catch_terminal_signals())
         return "cannot make a pipe for the signals";
     foreground_wait waited = wait_for_foreground();

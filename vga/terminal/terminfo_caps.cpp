@@ -1,8 +1,13 @@
 #include "vga/terminal/terminfo_caps.h"
 
 #include <curses.h>
+#include <stdlib.h>
 #include <string.h>
 #include <term.h>
+
+// ncurses reads an entry into memory it takes as it goes, and does not
+// survive finding none; this much left to take is ample for any entry.
+constexpr size_t entry_room = 64 * 1024;
 
 static char* collected;     // where tputs puts a code's bytes
 static size_t collected_size;  // how many it has put there
@@ -46,6 +51,11 @@ static void xterm_caps(terminal_caps* caps)
 caps_found load_terminal_caps(int fd, terminal_caps* caps)
 {
     memset(caps, 0, sizeof *caps);
+    // Taken from the heap and given back to it, where ncurses finds it again.
+    void* room = malloc(entry_room);
+    if (!room)
+        return caps_no_memory;
+    free(room);
     int error = 0;
     if (setupterm(nullptr, fd, &error) != OK) {
         xterm_caps(caps);

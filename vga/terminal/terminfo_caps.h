@@ -18,7 +18,8 @@ struct terminal_caps {
 enum caps_found {
     caps_from_terminfo,  // caps holds the entry's codes
     caps_xterm,          // terminfo does not know TERM (or it is unset): caps holds xterm's
-    caps_no_cursor       // it cannot place the cursor (TERM=dumb): no picture can be drawn
+    caps_no_cursor,      // it cannot place the cursor (TERM=dumb): no picture can be drawn
+    caps_no_memory       // there is not the memory to read the entry
 };
 
 // Reads the entry for TERM; fd is the terminal, for the entry's sake.
