@@ -1,6 +1,6 @@
 #!/bin/bash
 # The demo in kitty, as a person runs it there: kitty says it speaks its
-# graphics protocol, and the screen shows the exporter's frames pixel for
+# graphics protocol when asked, and the screen shows the exporter's frames pixel for
 # pixel at the largest whole scale, with cells that kitty enlarges the
 # picture over exactly and with cells it does not; a key ends it with
 # status 0 and takes the picture away.
@@ -26,6 +26,11 @@ kitty=(env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o background=#000000
     -o foreground=#ffffff -o cursor=#000000 -o cursor_blink_interval=0 -o window_padding_width=0
     -o font_size=10 -o remember_window_size=no -o initial_window_width=1280
     -o initial_window_height=1000 -o enable_audio_bell=no)
+
+# Asked as the demo asks, kitty says it speaks its graphics protocol.
+said=$(probe_terminal "${kitty[@]}" --title kitty-probe)
+echo "kitty answered: $said"
+case "$said" in graphics=kitty\ *) ;; *) fail "kitty was not taken for kitty: $said" ;; esac
 
 # DejaVu Sans Mono at 10 points makes cells of 8x17: 160x58 of them. Clear of
 # the last column and row that is 1272x969, a 4:3 box of 1272x954, so 3x;

@@ -18,6 +18,22 @@ start_in_terminal() {
     terminal_window=$(wait_for_window "^$name\$" 20) || fail "the terminal opened no window"
 }
 
+# What the terminal that "$@" starts answers to the demo's question, as
+# flagwave-graphics-probe writes it down; "$@" as for start_in_terminal,
+# less the name.
+probe_terminal() {
+    rm -f "$work/probe"
+    "$@" -e "$helpers/flagwave-graphics-probe" "$work/probe" >"$work/terminal.log" 2>&1 &
+    local pid=$! tries=0
+    until [ -s "$work/probe" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 400 ] || { kill "$pid" 2>/dev/null; fail "the probe wrote nothing"; }
+        sleep 0.05
+    done
+    wait "$pid" 2>/dev/null
+    cat "$work/probe"
+}
+
 stop_terminal() {
     [ -n "${terminal_pid:-}" ] && kill "$terminal_pid" 2>/dev/null && wait "$terminal_pid" 2>/dev/null
     terminal_pid=""
@@ -68,10 +84,11 @@ press_and_wait() {
 check_given_back() {
     [ "$(cat "$work/status")" = "${1:-0}" ] || fail "status $(cat "$work/status"), stderr: $(cat "$work/stderr")"
     [ ! -s "$work/stderr" ] || fail "unexpected messages: $(cat "$work/stderr")"
+    # A terminal on a loaded machine may take its time to draw it.
     local said tries=0
     until said=$(pixels_now) ; [ "$said" = "the screen is black" ]; do
         tries=$((tries + 1))
-        [ "$tries" -lt 40 ] || fail "the screen after the demo: $said"
-        sleep 0.05
+        [ "$tries" -lt 100 ] || fail "the screen after the demo: $said"
+        sleep 0.1
     done
 }

@@ -4,7 +4,7 @@
 # frames pixel for pixel at the largest whole scale that fits both the
 # window and xterm's largest image, each colour the nearest xterm can show
 # for sixel's percents; a key ends it with status 0 and takes the picture
-# away.
+# away. As it comes, xterm is no VT340 and gets half blocks.
 # Usage: xterm_test.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -u
 bin=$(cd "$1" && pwd)
@@ -29,6 +29,11 @@ xterm_in() {
         -bg black -fg white -cr black -title "$1" -geometry "$2+0+0" "${@:4}"
 }
 
+# Asked as the demo asks, xterm says it speaks sixel with 256 registers.
+said=$(probe_terminal xterm_in xterm-probe 80x24 1280x1024)
+echo "xterm answered: $said"
+case "$said" in graphics=sixel\ *registers=256\ *) ;; *) fail "xterm was not taken for sixel: $said" ;; esac
+
 # Cells of 6x13: 200x70 of them are 1194x897 clear of the last column and
 # row, a 4:3 box of 1194x895, so 3x.
 start_in_terminal xterm-large xterm_in xterm-large 200x70 1280x1024
@@ -49,4 +54,8 @@ start_in_terminal xterm-small xterm_in xterm-small 80x24 1280x1024
 echo "80x24: $(wait_for_frames --sixel 1)"
 press_and_wait x
 check_given_back 0
+# xterm as it comes has no sixel.
+said=$(probe_terminal xterm -title xterm-plain)
+echo "xterm as it comes answered: $said"
+case "$said" in graphics=cells\ *) ;; *) fail "xterm as it comes was taken for pixels: $said" ;; esac
 echo "ok"
