@@ -41,11 +41,14 @@ static void start_pixels(const terminal_abilities& taken)
     frame.clear();
     frame_taken = 0;
     close_next = false;
-    std::vector<char> codes;
-    if (abilities.graphics == graphics_kitty && abilities.through_tmux)
+    farewell[0] = '\0';
+    if (abilities.graphics != graphics_kitty)
+        return;
+    std::vector<char> codes(kitty_delete, kitty_delete + strlen(kitty_delete));
+    if (abilities.through_tmux) {
+        codes.clear();
         wrap_for_tmux(kitty_delete, strlen(kitty_delete), &codes);
-    else if (abilities.graphics == graphics_kitty)
-        codes.assign(kitty_delete, kitty_delete + strlen(kitty_delete));
+    }
     memcpy(farewell, codes.data(), codes.size());
     farewell[codes.size()] = '\0';
 }

@@ -35,7 +35,7 @@ static void append(std::vector<char>* out, const char* text)
 static void append_run(std::vector<char>* out, char sixel, int count)
 {
     if (count >= shortest_run) {
-        char codes[16];
+        char codes[24];
         snprintf(codes, sizeof codes, "!%d%c", count, sixel);
         append(out, codes);
     } else {
@@ -68,7 +68,7 @@ static void append_palette(std::vector<char>* out, const uint8_t* pixels, const 
         if (!used[index])
             continue;
         uint32_t colour = colours[index];
-        char codes[32];
+        char codes[64];
         snprintf(codes, sizeof codes, "#%d;2;%d;%d;%d", index, sixel_percent(int(colour >> 16 & 0xFF)),
                  sixel_percent(int(colour >> 8 & 0xFF)), sixel_percent(int(colour & 0xFF)));
         append(out, codes);
@@ -94,7 +94,7 @@ static void append_band(std::vector<char>* out, const uint8_t* pixels, int first
     for (int index = 0; index < dac_entries; ++index) {
         if (!in_band[index])
             continue;
-        char codes[8];
+        char codes[16];
         snprintf(codes, sizeof codes, "%s#%d", first ? "" : "$", index);
         append(out, codes);
         append_colour_row(out, band_bits[index], scale);
