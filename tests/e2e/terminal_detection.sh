@@ -31,7 +31,7 @@ linux='\e[?6c'
 failures=0
 row() {
     name=$1 answer=$2 action=$3 within=$4 status=$5 shows=$6
-    set -- --act-after 1.6
+    set -- --act-after 2.5
     [ "$answer" = - ] || set -- "$@" --answer "$answer"
     if ! (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u TMUX -u FLAGWAVE_GRAPHICS \
         FLAGWAVE_FPS=2 FLAGWAVE_OUTPUT=terminal COLORTERM=truecolor LANG=C.UTF-8 TERM=xterm-256color \
@@ -66,7 +66,9 @@ row xterm-with-16-registers "$xterm_few_registers" key 0.2 0 cells
 row tmux "$tmux" key 0.2 0 cells
 row linux-console "$linux" key 0.2 0 cells
 row silent - key 0.2 0 cells
-# A key while it is asked ends the demo at once, silent terminal or not.
-row key-while-asked - asked-key 0.2 0 nothing
+# A key while it is asked ends the demo at once, silent terminal or not,
+# but for a tenth of a second spent on the rest of the answers, lest they
+# reach the shell.
+row key-while-asked - asked-key 0.3 0 nothing
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
 echo "every row passed"
