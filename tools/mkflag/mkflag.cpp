@@ -33,8 +33,10 @@ static int failed(const char* format, ...)
 static bool outputs_allowed(const mkflag_options& options)
 {
     const char* outputs[] = {options.output, options.preview};
+    // "-" is whatever file or pipe standard input was given.
+    const char* picture = strcmp(options.input, "-") == 0 ? "/dev/stdin" : options.input;
     for (const char* output : outputs) {
-        if (output && same_file(output, options.input)) {
+        if (output && same_file(output, picture)) {
             failed("cannot write %s: it is the picture being read", output);
             return false;
         }

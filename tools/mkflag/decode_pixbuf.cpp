@@ -1,0 +1,144 @@
+// The other formats through GdkPixbuf's loaders, which a desktop's viewer
+// uses: BMP, TGA, ICO, PNM, XPM, SVG and whatever else is installed. The
+// loader holds the picture whole. A drawing is drawn at a size that gives
+// each flag pixel many pixels to average, as a photo of it would.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "tools/mkflag/decoders.h"
+
+constexpr double drawn_pixels_a_flag_pixel = 8;  // across and down, at the least
+constexpr double largest_drawing = 8192;         // pixels on a side
+constexpr size_t piece = size_t(1) << 16;
+
+// Draws a scalable picture large enough, whatever its own size and the fit.
+static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer)
+{
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+    if (!format || !gdk_pixbuf_format_is_scalable(format) || width <= 0 || height <= 0)
+        return;
+    double scale = drawn_pixels_a_flag_pixel
+                 / std::min(double(width) / default_flag_width, double(height) / default_flag_height);
+    scale = std::min(scale, largest_drawing / std::max(width, height));
+    gdk_pixbuf_loader_set_size(loader, std::max(1, int(width * scale + 0.5)),
+                               std::max(1, int(height * scale + 0.5)));
+}
+
+// Which rows of the picture the loader has filled: a loader may take a
+// file that ends early for a whole one, and leave the rest blank.
+struct filled_rows {
+    uint8_t* filled;  // one flag a row, once the size is known
+    int height;
+};
+
+static void size_known(GdkPixbufLoader* loader, gpointer data)
+{
+    auto* rows = static_cast<filled_rows*>(data);
+    rows->height = gdk_pixbuf_get_height(gdk_pixbuf_loader_get_pixbuf(loader));
+    free(rows->filled);
+    rows->filled = static_cast<uint8_t*>(calloc(size_t(rows->height), 1));
+}
+
+static void rows_filled(GdkPixbufLoader*, int, int y, int, int height, gpointer data)
+{
+    auto* rows = static_cast<filled_rows*>(data);
+    for (int row = std::max(0, y); rows->filled && row < y + height && row < rows->height; ++row)
+        rows->filled[row] = 1;
+}
+
+static bool all_filled(const filled_rows& rows)
+{
+    return rows.filled && memchr(rows.filled, 0, size_t(rows.height)) == nullptr;
+}
+
+// GLib's warnings from the loaders would reach the error stream.
+static void keep_quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+static int orientation_of(GdkPixbuf* pixbuf)
+{
+    const gchar* orientation = gdk_pixbuf_get_option(pixbuf, "orientation");
+    return orientation ? atoi(orientation) : 1;
+}
+
+static bool hand_on(GdkPixbuf* pixbuf, picture_input* in, flag_resampler* out, char* why,
+                    int why_size)
+{
+    int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels != (alpha ? 4 : 3))
+        return say_damaged(in, "GdkPixbuf gave its pixels in a form not known here", why, why_size);
+    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    auto* row = static_cast<uint8_t*>(malloc(size_t(width) * 4));
+    if (!row || !start_resample(out, width, height, orientation_of(pixbuf))) {
+        free(row);
+        return say_out_of_memory(in, width, height, why, why_size);
+    }
+    for (int y = 0; y < height; ++y) {
+        const guint8* from = pixels + size_t(y) * size_t(stride);
+        for (int x = 0; x < width; ++x, from += channels) {
+            memcpy(row + size_t(x) * 4, from, 3);
+            row[size_t(x) * 4 + 3] = alpha ? from[3] : 255;
+        }
+        resample_row(out, y, row);
+    }
+    free(row);
+    return true;
+}
+
+// The error the loader gave, as ours; an error at the close, once all the
+// bytes have been taken, is a loader waiting for more.
+static bool say_failure(GError* error, bool at_close, picture_input* in, bool* not_a_picture,
+                        char* why, int why_size)
+{
+    bool unknown = error && error->domain == GDK_PIXBUF_ERROR
+                && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
+    bool memory = error && error->domain == GDK_PIXBUF_ERROR
+               && error->code == GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
+    *not_a_picture = unknown;
+    if (in->error)
+        say_unreadable(in, in->error, why, why_size);
+    else if (memory)
+        say_out_of_memory(in, 0, 0, why, why_size);
+    else if (at_close && !unknown)
+        say_cut_short(in, why, why_size);
+    else
+        say_damaged(in, error ? error->message : "GdkPixbuf cannot read it", why, why_size);
+    if (error)
+        g_error_free(error);
+    return false;
+}
+
+bool decode_with_gdk_pixbuf(picture_input* in, flag_resampler* out, bool* not_a_picture,
+                            char* why, int why_size)
+{
+    g_log_set_default_handler(keep_quiet, nullptr);
+    *not_a_picture = false;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    filled_rows rows = {nullptr, 0};
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(choose_size), nullptr);
+    g_signal_connect(loader, "area-prepared", G_CALLBACK(size_known), &rows);
+    g_signal_connect(loader, "area-updated", G_CALLBACK(rows_filled), &rows);
+    static guchar bytes[piece];
+    GError* error = nullptr;
+    size_t got;
+    bool written = true;
+    while (written && (got = read_input(in, bytes, sizeof bytes)) > 0)
+        written = gdk_pixbuf_loader_write(loader, bytes, got, &error);
+    bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    bool decoded = false;
+    if (!written || !closed || in->error)
+        say_failure(error, written, in, not_a_picture, why, why_size);
+    else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader); pixbuf && all_filled(rows))
+        decoded = hand_on(pixbuf, in, out, why, why_size);
+    else if (pixbuf && !rows.filled)
+        say_out_of_memory(in, gdk_pixbuf_get_width(pixbuf), rows.height, why, why_size);
+    else
+        say_cut_short(in, why, why_size);
+    g_object_unref(loader);
+    free(rows.filled);
+    return decoded;
+}
