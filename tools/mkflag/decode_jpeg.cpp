@@ -126,7 +126,7 @@ static bool read_rows(jpeg_decompress_struct* decoder, jpeg_reading* reading, fl
                       char* why, int why_size)
 {
     bool inks = decoder->jpeg_color_space == JCS_CMYK || decoder->jpeg_color_space == JCS_YCCK;
-    decoder->out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;  // YCCK comes out as CMYK
+    decoder->out_color_space = inks ? JCS_CMYK : JCS_RGB;  // YCCK comes out as CMYK
     jpeg_start_decompress(decoder);
     JDIMENSION width = decoder->output_width;
     if (!start_resample(out, width, decoder->output_height, orientation_of(decoder)))
@@ -138,9 +138,12 @@ static bool read_rows(jpeg_decompress_struct* decoder, jpeg_reading* reading, fl
         JDIMENSION first = decoder->output_scanline;
         JDIMENSION got = jpeg_read_scanlines(decoder, rows, rows_at_once);
         for (JDIMENSION k = 0; k < got; ++k) {
-            if (inks)
+            if (inks) {
                 cmyk_to_rgba(rows[k], width, inverted);
-            resample_row(out, first + k, rows[k]);
+                resample_row(out, first + k, rows[k]);
+            } else {
+                resample_rgb_row(out, first + k, rows[k]);
+            }
         }
     }
     jpeg_finish_decompress(decoder);  // to the end of the image, so that a cut one is known

@@ -34,16 +34,23 @@ static void give_up(png_structp png, png_const_charp message)
 // Warnings are not failures: a profile libpng finds odd is still a picture.
 static void keep_quiet(png_structp, png_const_charp) {}
 
-// Every picture as 8-bit red, green, blue and alpha, the colour key as
-// transparency.
-static void ask_for_rgba(png_structp png, png_infop info)
+// Every picture as 8-bit red, green and blue, with alpha where it has any:
+// an alpha channel, or a colour key.
+static bool ask_for_rgb(png_structp png, png_infop info)
 {
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
-    if (!(png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA)
-        && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    return (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA)
+        || png_get_valid(png, info, PNG_INFO_tRNS);
+}
+
+static void hand_on(flag_resampler* out, png_uint_32 y, const uint8_t* row, bool alpha)
+{
+    if (alpha)
+        resample_row(out, y, row);
+    else
+        resample_rgb_row(out, y, row);
 }
 
 static int orientation_of(png_structp png, png_infop info)
@@ -55,7 +62,8 @@ static int orientation_of(png_structp png, png_infop info)
     return exif_orientation(exif, length);
 }
 
-// The rows of pass (0 to 6), spread over a full row of width pixels.
+// The rows of pass (0 to 6), spread over a full row of width pixels, the
+// pixels of other passes transparent there.
 static void read_pass(png_structp png, int pass, png_uint_32 width, png_uint_32 height,
                       uint8_t* pass_row, uint8_t* full_row, flag_resampler* out)
 {
@@ -90,7 +98,10 @@ static bool read_png(png_structp png, png_infop info, png_reading* reading, flag
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
     bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
-    ask_for_rgba(png, info);
+    bool alpha = ask_for_rgb(png, info);
+    if (interlaced && !alpha)  // the pixels other passes give must be left out
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    alpha = alpha || interlaced;
     png_read_update_info(png, info);
     rows = static_cast<uint8_t*>(malloc(size_t(width) * 4 * (interlaced ? 2 : 1)));
     if (!rows || !start_resample(out, width, height, orientation_of(png, info))) {
@@ -103,7 +114,7 @@ static bool read_png(png_structp png, png_infop info, png_reading* reading, flag
     } else {
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, rows, nullptr);
-            resample_row(out, y, rows);
+            hand_on(out, y, rows, alpha);
         }
     }
     png_read_end(png, nullptr);  // to IEND, so that a file cut after the pixels is known
@@ -124,6 +135,8 @@ bool decode_png(picture_input* in, flag_resampler* out, char* why, int why_size)
     // The format allows 2^31 - 1 a side; libpng's default stops at a million.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+    // Each chunk's CRC checks its bytes already; zlib's second sum costs a tenth of the time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     bool read = read_png(png, info, &reading, out, why, why_size);
     png_destroy_read_struct(&png, &info, nullptr);
     return read;

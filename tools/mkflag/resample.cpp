@@ -50,18 +50,32 @@ bool resample_wants_row(const flag_resampler* resampler, int64_t y)
     return row_is_covered(&resampler->grid, y);
 }
 
-void resample_row(flag_resampler* resampler, int64_t y, const uint8_t* rgba)
+// Each pixel's alpha and its alpha times its luminance, the two values
+// averaged; opaque rows of three bytes a pixel have alpha 255 throughout.
+template <int bytes>
+static void add_row(flag_resampler* resampler, int64_t y, const uint8_t* pixels)
 {
     if (!resample_wants_row(resampler, y))
         return;
     const luminance_parts& parts = fixed_luminance();
     uint32_t* alpha = resampler->planes.data();
     uint32_t* lit = alpha + resampler->width;
-    for (int64_t x = 0; x < resampler->width; ++x, rgba += 4) {
-        alpha[x] = rgba[3];
-        lit[x] = rgba[3] * (parts.red[rgba[0]] + parts.green[rgba[1]] + parts.blue[rgba[2]]);
+    for (int64_t x = 0; x < resampler->width; ++x, pixels += bytes) {
+        uint32_t opacity = bytes == 4 ? pixels[3] : 255;
+        alpha[x] = opacity;
+        lit[x] = opacity * (parts.red[pixels[0]] + parts.green[pixels[1]] + parts.blue[pixels[2]]);
     }
     add_picture_row(&resampler->grid, y, resampler->planes.data());
+}
+
+void resample_row(flag_resampler* resampler, int64_t y, const uint8_t* rgba)
+{
+    add_row<4>(resampler, y, rgba);
+}
+
+void resample_rgb_row(flag_resampler* resampler, int64_t y, const uint8_t* rgb)
+{
+    add_row<3>(resampler, y, rgb);
 }
 
 void finish_resample(const flag_resampler* resampler, flag_samples* flag)

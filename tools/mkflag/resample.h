@@ -37,6 +37,9 @@ bool resample_wants_row(const flag_resampler* resampler, int64_t y);
 // straight alpha, sRGB-encoded.
 void resample_row(flag_resampler* resampler, int64_t y, const uint8_t* rgba);
 
+// The same for an opaque row of 8-bit red, green and blue.
+void resample_rgb_row(flag_resampler* resampler, int64_t y, const uint8_t* rgb);
+
 // Once every row has been given.
 void finish_resample(const flag_resampler* resampler, flag_samples* flag);
 
