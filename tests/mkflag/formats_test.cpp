@@ -1,6 +1,7 @@
 // flagwave-mkflag on the same picture in every format, colour model and
-// row order it reads, and on photos marked with each of the eight Exif orientations:
-// the flag shows each the way up that a viewer shows it.
+// row order it reads, named and through a pipe, and on photos marked with
+// each of the eight Exif orientations: the flag shows each the way up that
+// a viewer shows it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -20,16 +21,38 @@ static int corner_tone(int row, int column)
 struct format_case {
     const char* name;
     saved_as format;
-    int edge;  // rows and columns by the corner's edges left free, for lossy JPEG
+    int edge;     // rows and columns by the corner's edges left free, for lossy formats
+    bool holed;   // the dark part transparent (white, but with alpha 0) rather than black
 };
 
 static const format_case format_cases[] = {
-    {"corner.png", as_png, 0},        {"corner.jpg", as_jpeg, 2},
-    {"corner.bmp", as_bmp32, 0},      {"corner-24.bmp", as_bmp24, 0},
-    {"corner.tga", as_tga, 0},        {"corner-top-down.tga", as_tga_top_down, 0},
-    {"corner-rle.tga", as_tga_rle, 0}, {"corner.gif", as_gif, 0},
-    {"corner-cmyk.jpg", as_cmyk_jpeg, 2}, {"corner-adobe-cmyk.jpg", as_adobe_cmyk_jpeg, 2},
-    {"corner-adobe-ycck.jpg", as_adobe_ycck_jpeg, 2},
+    {"corner.png", as_png, 0, false},
+    {"corner-holed.png", as_png, 0, true},
+    {"corner-grey.png", as_png_grey, 0, false},
+    {"corner-grey16.png", as_png_grey16, 0, false},
+    {"corner-rgb16.png", as_png_rgb16, 0, false},
+    {"corner-grey-alpha.png", as_png_grey_alpha, 0, true},
+    {"corner-indexed.png", as_png_indexed, 0, false},   // index 0 is white
+    {"corner-keyed.png", as_png_keyed, 0, true},        // index 1 transparent white
+    {"corner-interlaced.png", as_png_interlaced, 0, true},
+    {"corner.jpg", as_jpeg, 2, false},
+    {"corner-grey.jpg", as_jpeg_grey, 2, false},
+    {"corner-cmyk.jpg", as_cmyk_jpeg, 2, false},
+    {"corner-adobe-cmyk.jpg", as_adobe_cmyk_jpeg, 2, false},
+    {"corner-adobe-ycck.jpg", as_adobe_ycck_jpeg, 2, false},
+    {"corner.bmp", as_bmp32, 0, false},
+    {"corner-24.bmp", as_bmp24, 0, false},
+    {"corner-8.bmp", as_bmp8, 0, false},                // index 0 is white
+    {"corner.tga", as_tga, 0, true},
+    {"corner-top-down.tga", as_tga_top_down, 0, true},
+    {"corner-rle.tga", as_tga_rle, 0, true},
+    {"corner.gif", as_gif, 0, true},
+    {"corner.webp", as_webp, 0, true},
+    {"corner-lossy.webp", as_webp_lossy, 2, false},
+    {"corner.tiff", as_tiff, 0, true},
+    {"corner.heic", as_heif, 2, false},
+    {"corner.avif", as_avif, 2, false},
+    {"corner.svg", as_svg, 1, true},
 };
 
 static void PrintTo(const format_case& c, std::ostream* out)
@@ -39,28 +62,45 @@ static void PrintTo(const format_case& c, std::ostream* out)
 
 class mkflag_formats : public in_temporary_folder<testing::TestWithParam<format_case>> {};
 
-// A white top-left quarter, in every format and every row order those
-// formats store (white is no ink at all in CMYK, black all four): the flag shows it top left, and so does the demo's loader.
-TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
+// Flag pixels off the corner's tone, leaving out those near its edges.
+static int wrong_pixels(const std::string& flag_path, int edge)
 {
-    const format_case& c = GetParam();
-    picture corner = draw_picture(400, 240, [](int x, int y) { return x < 200 && y < 120 ? white : black; });
-    save_picture(corner, c.format, folder + "/" + c.name);
-    run_result run = run_program(MKFLAG_PATH, {c.name, "-o", "out.bmp"}, folder);
-    ASSERT_EQ(run.status, 0) << run.err;
-
-    load_flag((folder + "/out.bmp").c_str());
+    load_flag(flag_path.c_str());
     const uint8_t* pixels = pixel_block();
     int wrong = 0;
     for (int row = 0; row < flag_rows; ++row) {
         for (int column = 0; column < flag_columns; ++column) {
-            bool near_edge = abs(row - 60) < c.edge || abs(column - 100) < c.edge;
+            bool near_edge = abs(row - 60) < edge || abs(column - 100) < edge;
             if (!near_edge && pixels[row * flag_columns + column] != corner_tone(row, column))
                 ++wrong;
         }
     }
     release_flag();
-    EXPECT_EQ(wrong, 0);
+    return wrong;
+}
+
+// A white top-left quarter, in every format, colour model and row order
+// those formats store (white is no ink at all in CMYK, black all four; an
+// indexed white is index 0): the flag shows it top left, and so does the
+// demo's loader, whether the picture is named or comes through a pipe.
+TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
+{
+    const format_case& c = GetParam();
+    if (!can_save(c.format))
+        GTEST_SKIP() << "this machine's libheif has no encoder to make the picture with";
+    const rgba dark = c.holed ? clear : black;
+    picture corner = draw_picture(400, 240, [dark](int x, int y) { return x < 200 && y < 120 ? white : dark; });
+    save_picture(corner, c.format, folder + "/" + c.name);
+
+    run_result run = run_program(MKFLAG_PATH, {c.name, "-o", "named.bmp"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(wrong_pixels(folder + "/named.bmp", c.edge), 0);
+
+    run = run_program("sh", {"-c", std::string("cat ") + c.name + " | \"$0\" - -o piped.bmp",
+                             MKFLAG_PATH}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(folder + "/piped.bmp"), read_file(folder + "/named.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),

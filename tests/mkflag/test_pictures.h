@@ -25,24 +25,45 @@ picture draw_picture(int width, int height, const std::function<rgba(int x, int 
 
 enum saved_as {
     as_png,
+    as_png_grey,          // 8-bit grey, no alpha
+    as_png_grey16,        // 16-bit grey
+    as_png_rgb16,         // 16-bit red, green and blue
+    as_png_grey_alpha,    // 8-bit grey and alpha
+    as_png_indexed,       // a palette in the order colours first come, no colour key
+    as_png_keyed,         // a palette whose transparent entries a tRNS chunk names
+    as_png_interlaced,    // Adam7, with alpha
     as_jpeg,
-    as_cmyk_jpeg,        // four inks, stored as they are, with no Adobe marker
-    as_adobe_cmyk_jpeg,  // inverted, with an Adobe marker, as Photoshop writes it
-    as_adobe_ycck_jpeg,  // the same inks in YCCK
-    as_bmp32,
+    as_jpeg_grey,
+    as_cmyk_jpeg,         // four inks, stored as they are, with no Adobe marker
+    as_adobe_cmyk_jpeg,   // inverted, with an Adobe marker, as Photoshop writes it
+    as_adobe_ycck_jpeg,   // the same inks in YCCK
+    as_bmp32,             // 32-bit BGRA, alpha in the fourth byte
     as_bmp24,
+    as_bmp8,              // 8-bit indexed, its palette in the order colours first come
     as_tga,
     as_tga_top_down,
     as_tga_rle,
     as_gif,
-    as_gif_trimmed,      // the first frame only as large as the opaque part
+    as_gif_trimmed,       // the first frame only as large as the opaque part
+    as_webp,              // lossless, with alpha
+    as_webp_lossy,        // lossy, opaque
+    as_tiff,              // 8-bit RGBA, in strips
+    as_heif,              // HEVC
+    as_avif,              // AV1
+    as_svg,               // a rectangle for each run of one colour in a row
 };
 
-// JPEG drops alpha. GIF keeps only black, white and a transparent colour
-// (alpha below 128), and gets a second frame, the first one inverted, so
-// that taking the wrong frame shows; trimmed, the first frame covers only
-// the box around the opaque pixels, and the logical screen all the picture.
+// JPEG, lossy WebP, HEIF and AVIF drop alpha; the palettes take the first
+// 256 colours and SVG keeps only opaque pixels. GIF keeps only black, white
+// and a transparent colour (alpha below 128), and gets a second frame, the
+// first one inverted, so that taking the wrong frame shows; trimmed, the
+// first frame covers only the box around the opaque pixels, and the
+// logical screen all the picture.
 void save_picture(const picture& image, saved_as format, const std::string& path);
+
+// Whether this machine's libheif has an encoder for the format (as_heif or
+// as_avif); the others always can be saved.
+bool can_save(saved_as format);
 
 // Marks a JPEG file with an Exif orientation, 1 to 8.
 void add_orientation(const std::string& jpeg_path, int orientation);

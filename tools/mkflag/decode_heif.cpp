@@ -34,14 +34,16 @@ static int seek(int64_t to, void* user_data)
     return fseeko(static_cast<heif_reading*>(user_data)->in->file, off_t(to), SEEK_SET);
 }
 
-// libheif asks for the file to reach the end of a box before it reads it.
+// libheif asks for the file to reach the end of a box before it reads it,
+// and for a box past the last, at the end, to know there is none.
 static heif_reader_grow_status wait_for_size(int64_t size, void* user_data)
 {
     struct stat info;
     auto* reading = static_cast<heif_reading*>(user_data);
     if (fstat(fileno(reading->in->file), &info) == 0 && info.st_size >= size)
         return heif_reader_grow_status_size_reached;
-    reading->ran_out = true;
+    if (ftello(reading->in->file) < info.st_size)
+        reading->ran_out = true;
     return heif_reader_grow_status_size_beyond_eof;
 }
 

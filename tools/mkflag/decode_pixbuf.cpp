@@ -14,11 +14,24 @@ constexpr double drawn_pixels_a_flag_pixel = 8;  // across and down, at the leas
 constexpr double largest_drawing = 8192;         // pixels on a side
 constexpr size_t piece = size_t(1) << 16;
 
+// What the loader has said of the picture: its size, whether it is drawn,
+// and which rows it has filled, for a loader may take a file that ends
+// early for a whole one and leave the rest blank.
+struct loading {
+    int width, height;
+    bool scalable;
+    uint8_t* filled;  // one flag a row, once the size is known
+};
+
 // Draws a scalable picture large enough, whatever its own size and the fit.
-static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer)
+static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer data)
 {
+    auto* state = static_cast<loading*>(data);
     GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-    if (!format || !gdk_pixbuf_format_is_scalable(format) || width <= 0 || height <= 0)
+    state->width = width;
+    state->height = height;
+    state->scalable = format && gdk_pixbuf_format_is_scalable(format);
+    if (!state->scalable || width <= 0 || height <= 0)
         return;
     double scale = drawn_pixels_a_flag_pixel
                  / std::min(double(width) / default_flag_width, double(height) / default_flag_height);
@@ -27,31 +40,27 @@ static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer
                                std::max(1, int(height * scale + 0.5)));
 }
 
-// Which rows of the picture the loader has filled: a loader may take a
-// file that ends early for a whole one, and leave the rest blank.
-struct filled_rows {
-    uint8_t* filled;  // one flag a row, once the size is known
-    int height;
-};
 
 static void size_known(GdkPixbufLoader* loader, gpointer data)
 {
-    auto* rows = static_cast<filled_rows*>(data);
-    rows->height = gdk_pixbuf_get_height(gdk_pixbuf_loader_get_pixbuf(loader));
-    free(rows->filled);
-    rows->filled = static_cast<uint8_t*>(calloc(size_t(rows->height), 1));
+    auto* state = static_cast<loading*>(data);
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    state->width = gdk_pixbuf_get_width(pixbuf);
+    state->height = gdk_pixbuf_get_height(pixbuf);
+    free(state->filled);
+    state->filled = static_cast<uint8_t*>(calloc(size_t(state->height), 1));
 }
 
 static void rows_filled(GdkPixbufLoader*, int, int y, int, int height, gpointer data)
 {
-    auto* rows = static_cast<filled_rows*>(data);
-    for (int row = std::max(0, y); rows->filled && row < y + height && row < rows->height; ++row)
-        rows->filled[row] = 1;
+    auto* state = static_cast<loading*>(data);
+    for (int row = std::max(0, y); state->filled && row < y + height && row < state->height; ++row)
+        state->filled[row] = 1;
 }
 
-static bool all_filled(const filled_rows& rows)
+static bool all_filled(const loading& state)
 {
-    return rows.filled && memchr(rows.filled, 0, size_t(rows.height)) == nullptr;
+    return state.filled && memchr(state.filled, 0, size_t(state.height)) == nullptr;
 }
 
 // GLib's warnings from the loaders would reach the error stream.
@@ -89,24 +98,30 @@ static bool hand_on(GdkPixbuf* pixbuf, picture_input* in, flag_resampler* out, c
     return true;
 }
 
-// The error the loader gave, as ours; an error at the close, once all the
-// bytes have been taken, is a loader waiting for more.
-static bool say_failure(GError* error, bool at_close, picture_input* in, bool* not_a_picture,
-                        char* why, int why_size)
+// What the loader said went wrong, as ours. A loader reads as the bytes
+// come, so a failure at the close, once all of them are taken, is one
+// waiting for more; a drawing is read only at the close, and its XML
+// parser says when the data ended too soon.
+static bool say_failure(GError* error, bool at_close, const loading& state, picture_input* in,
+                        bool* not_a_picture, char* why, int why_size)
 {
-    bool unknown = error && error->domain == GDK_PIXBUF_ERROR
-                && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
-    bool memory = error && error->domain == GDK_PIXBUF_ERROR
-               && error->code == GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
-    *not_a_picture = unknown;
+    bool ours = error && error->domain == GDK_PIXBUF_ERROR;
+    const char* message = error ? error->message : "GdkPixbuf cannot read it";
+    *not_a_picture = ours && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
     if (in->error)
         say_unreadable(in, in->error, why, why_size);
-    else if (memory)
-        say_out_of_memory(in, 0, 0, why, why_size);
-    else if (at_close && !unknown)
+    else if (ours && error->code == GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY)
+        say_out_of_memory(in, state.width, state.height, why, why_size);
+    else if (ours && error->code == GDK_PIXBUF_ERROR_FAILED)  // a loader that would not load
+        snprintf(why, size_t(why_size), "cannot read %s: %s", in->name, message);
+    else if (at_close && (state.scalable ? strstr(message, "Premature end of data") != nullptr
+                                         : ours && error->code == GDK_PIXBUF_ERROR_CORRUPT_IMAGE))
         say_cut_short(in, why, why_size);
-    else
-        say_damaged(in, error ? error->message : "GdkPixbuf cannot read it", why, why_size);
+    else if (!*not_a_picture)
+        say_damaged(in, message, why, why_size);
+    size_t length = strlen(why);
+    while (length > 0 && (why[length - 1] == '\n' || why[length - 1] == ' '))
+        why[--length] = '\0';  // librsvg ends its messages with a new line
     if (error)
         g_error_free(error);
     return false;
@@ -118,10 +133,10 @@ bool decode_with_gdk_pixbuf(picture_input* in, flag_resampler* out, bool* not_a_
     g_log_set_default_handler(keep_quiet, nullptr);
     *not_a_picture = false;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    filled_rows rows = {nullptr, 0};
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(choose_size), nullptr);
-    g_signal_connect(loader, "area-prepared", G_CALLBACK(size_known), &rows);
-    g_signal_connect(loader, "area-updated", G_CALLBACK(rows_filled), &rows);
+    loading state = {0, 0, false, nullptr};
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(choose_size), &state);
+    g_signal_connect(loader, "area-prepared", G_CALLBACK(size_known), &state);
+    g_signal_connect(loader, "area-updated", G_CALLBACK(rows_filled), &state);
     static guchar bytes[piece];
     GError* error = nullptr;
     size_t got;
@@ -131,14 +146,14 @@ bool decode_with_gdk_pixbuf(picture_input* in, flag_resampler* out, bool* not_a_
     bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
     bool decoded = false;
     if (!written || !closed || in->error)
-        say_failure(error, written, in, not_a_picture, why, why_size);
-    else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader); pixbuf && all_filled(rows))
+        say_failure(error, written, state, in, not_a_picture, why, why_size);
+    else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader); pixbuf && all_filled(state))
         decoded = hand_on(pixbuf, in, out, why, why_size);
-    else if (pixbuf && !rows.filled)
-        say_out_of_memory(in, gdk_pixbuf_get_width(pixbuf), rows.height, why, why_size);
+    else if (pixbuf && !state.filled)
+        say_out_of_memory(in, state.width, state.height, why, why_size);
     else
         say_cut_short(in, why, why_size);
     g_object_unref(loader);
-    free(rows.filled);
+    free(state.filled);
     return decoded;
 }
