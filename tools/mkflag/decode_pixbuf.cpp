@@ -144,6 +144,8 @@ bool decode_with_gdk_pixbuf(picture_input* in, flag_resampler* out, bool* not_a_
     while (written && (got = read_input(in, bytes, sizeof bytes)) > 0)
         written = gdk_pixbuf_loader_write(loader, bytes, got, &error);
     bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);  // known once a loader took it
+    state.scalable = format && gdk_pixbuf_format_is_scalable(format);
     bool decoded = false;
     if (!written || !closed || in->error)
         say_failure(error, written, state, in, not_a_picture, why, why_size);
