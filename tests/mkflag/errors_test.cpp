@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -12,20 +13,20 @@
 
 #include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
-#include "tools/mkflag/picture_probe.h"
 
-constexpr int memory_limit_mb = 64;  // room for the tool, not for a picture at the size limit
+constexpr int memory_limit_mb = 64;  // room for the tool, not for a large picture held whole
 
 static std::string be32(long v)
 {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
 
-// A PNG that is all header: enough to be refused by its size.
+// A PNG that is all header, its checksum right: the rest never comes.
 static std::string png_header(long width, long height)
 {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height)
-         + std::string("\x08\x06\0\0\0", 5) + "crc!";
+    std::string chunk = "IHDR" + be32(width) + be32(height) + std::string("\x08\x06\0\0\0", 5);
+    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(long(sum));
 }
 
 static std::string cut(const std::string& bytes)
@@ -99,13 +100,34 @@ static void still_a_device(const std::string& folder)
     EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
 }
 
-// A plain picture at the size limit: sound, but larger than the memory a
-// limited run leaves for it.
+// A plain picture of 4096x4096, sound, but larger than the memory a
+// limited run leaves for a format whose library holds the picture whole.
 static std::function<void(const std::string&)> large(const char* name, saved_as format)
 {
     return [name, format](const std::string& folder) {
         picture plain = draw_picture(4096, 4096, [](int, int) { return white; });
         save_picture(plain, format, folder + "/" + name);
+    };
+}
+
+static bool heif_saves()
+{
+    return can_save(as_heif);
+}
+
+static bool avif_saves()
+{
+    return can_save(as_avif);
+}
+
+// Damaged at a byte in the middle of its data.
+static std::function<std::string(const std::string&)> spoilt(saved_as format)
+{
+    return [format](const std::string& folder) {
+        std::string bytes = saved(format, folder);
+        for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 8; ++at)
+            bytes[at] = char(bytes[at] ^ 0x5A);
+        return bytes;
     };
 }
 
@@ -132,12 +154,24 @@ static const error_case cases[] = {
     {"an empty file", file("empty.png", [](const std::string&) { return ""; }), {"empty.png"}, 1,
      "flagwave-mkflag: empty.png is empty\n", {"empty.png"}},
     {"not a picture", file("notes.png", [](const std::string&) { return "flags of the world\n"; }),
-     {"notes.png"}, 1, "flagwave-mkflag: notes.png is not a PNG, JPEG, GIF, BMP or TGA picture\n",
-     {"notes.png"}},
+     {"notes.png"}, 1, "flagwave-mkflag: notes.png is not a picture in a format flagwave-mkflag"
+     " reads (PNG, JPEG, GIF, WebP, HEIF, AVIF, TIFF, BMP, TGA, SVG, ...)\n", {"notes.png"}},
     {"a cut PNG", file("cut.png", [](const std::string& f) { return cut(saved(as_png, f)); }),
      {"cut.png"}, 1, "flagwave-mkflag: cut.png is cut short: the picture in it is not whole\n",
      {"cut.png"}},
+    {"a PNG cut after its pixels, before its end",
+     file("cut.png", [](const std::string& f) {
+         std::string bytes = saved(as_png, f);
+         return bytes.substr(0, bytes.size() - 12);  // no IEND
+     }),
+     {"cut.png"}, 1, "cut.png is cut short", {"cut.png"}},
     {"a cut JPEG", file("cut.jpg", [](const std::string& f) { return cut(saved(as_jpeg, f)); }),
+     {"cut.jpg"}, 1, "cut.jpg is cut short", {"cut.jpg"}},
+    {"a JPEG cut before its end of image",
+     file("cut.jpg", [](const std::string& f) {
+         std::string bytes = saved(as_jpeg, f);
+         return bytes.substr(0, bytes.size() - 2);
+     }),
      {"cut.jpg"}, 1, "cut.jpg is cut short", {"cut.jpg"}},
     {"a cut GIF", file("cut.gif", [](const std::string& f) { return cut(saved(as_gif, f).substr(0, 60)); }),
      {"cut.gif"}, 1, "cut.gif is cut short", {"cut.gif"}},
@@ -145,8 +179,27 @@ static const error_case cases[] = {
      {"cut.bmp"}, 1, "cut.bmp is cut short", {"cut.bmp"}},
     {"a cut TGA", file("cut.tga", [](const std::string& f) { return cut(saved(as_tga_rle, f)); }),
      {"cut.tga"}, 1, "cut.tga is cut short", {"cut.tga"}},
+    {"a cut WebP", file("cut.webp", [](const std::string& f) { return cut(saved(as_webp, f)); }),
+     {"cut.webp"}, 1, "cut.webp is cut short", {"cut.webp"}},
+    {"a cut TIFF", file("cut.tiff", [](const std::string& f) { return cut(saved(as_tiff, f)); }),
+     {"cut.tiff"}, 1, "cut.tiff is cut short", {"cut.tiff"}},
+    {"a cut HEIF", file("cut.heic", [](const std::string& f) { return cut(saved(as_heif, f)); }),
+     {"cut.heic"}, 1, "cut.heic is cut short", {"cut.heic"}, nullptr, heif_saves},
+    {"a cut AVIF", file("cut.avif", [](const std::string& f) { return cut(saved(as_avif, f)); }),
+     {"cut.avif"}, 1, "cut.avif is cut short", {"cut.avif"}, nullptr, avif_saves},
+    {"a cut SVG", file("cut.svg", [](const std::string& f) { return cut(saved(as_svg, f)); }),
+     {"cut.svg"}, 1, "cut.svg is cut short", {"cut.svg"}},
+    {"a cut picture through a pipe", nullptr,
+     {"-c", "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR' | \"$0\" -", MKFLAG_PATH}, 1, "flagwave-mkflag: standard input is cut short: the picture in it is not whole\n", {}},
     {"a PNG whose data is damaged", file("bad.png", damaged_png), {"bad.png"}, 1,
      "flagwave-mkflag: bad.png is damaged: ", {"bad.png"}},
+    {"a WebP whose data is damaged", file("bad.webp", spoilt(as_webp)), {"bad.webp"}, 1,
+     "flagwave-mkflag: bad.webp is damaged: ", {"bad.webp"}},
+    {"an SVG that is not well formed",
+     file("bad.svg", [](const std::string&) {
+         return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"></svgg>\n";
+     }),
+     {"bad.svg"}, 1, "flagwave-mkflag: bad.svg is damaged: ", {"bad.svg"}},
     // Found by fuzzing: well formed, but its LZW data made SDL_image's own
     // GIF decoder write through a null pointer.
     {"a GIF whose picture data is defective",
@@ -158,30 +211,27 @@ static const error_case cases[] = {
          std::string bytes = saved(as_gif, f);
          return bytes.insert(bytes.find('\x2C'), "junk");
      }),
-     {"stray.gif"}, 1, "flagwave-mkflag: stray.gif is damaged: its GIF headers make no sense\n",
+     {"stray.gif"}, 1, "flagwave-mkflag: stray.gif is damaged: Wrong record type detected\n",
      {"stray.gif"}},
-    {"a picture too wide", file("wide.png", [](const std::string&) { return png_header(16385, 10); }),
-     {"wide.png"}, 1,
-     "flagwave-mkflag: wide.png is too large: 16385×10 pixels, and the most taken is 16384 on a side"
-     " and 16777216 in all\n",
-     {"wide.png"}},
-    {"a picture of more pixels than convert quickly",
-     file("many.png", [](const std::string&) { return png_header(4097, 4096); }), {"many.png"}, 1,
-     "flagwave-mkflag: many.png is too large: 4097×4096 pixels, and the most taken is 16384 on a side"
-     " and 16777216 in all\n",
-     {"many.png"}},
+    {"a PNG that claims 60000x60000 pixels in 33 bytes, none of them",
+     file("huge.png", [](const std::string&) { return png_header(60000, 60000); }), {"huge.png"},
+     1, "flagwave-mkflag: huge.png is cut short: the picture in it is not whole\n", {"huge.png"}},
     {"a picture of no pixels", file("none.png", [](const std::string&) { return png_header(0, 10); }),
-     {"none.png"}, 1, "flagwave-mkflag: none.png has no pixels: it is 0×10\n", {"none.png"}},
-    {"a PNG at the size limit, with too little memory for it", large("big.png", as_png),
-     {"big.png"}, 1, "flagwave-mkflag: not enough memory to read big.png (4096×4096)\n",
-     {"big.png"}, nullptr, limited_runs_work, true},
-    {"a GIF at the size limit, with too little memory for it", large("big.gif", as_gif),
-     {"big.gif"}, 1, "flagwave-mkflag: not enough memory to read big.gif (4096×4096)\n",
-     {"big.gif"}, nullptr, limited_runs_work, true},
-    {"a CMYK JPEG at the size limit, with too little memory for it",
-     large("big.jpg", as_adobe_cmyk_jpeg), {"big.jpg"}, 1,
-     "flagwave-mkflag: not enough memory to read big.jpg (4096×4096)\n", {"big.jpg"}, nullptr,
-     limited_runs_work, true},
+     {"none.png"}, 1, "flagwave-mkflag: none.png is damaged: Invalid IHDR data\n",
+     {"none.png"}},
+    {"a terminal for standard input",
+     [](const std::string& f) {
+         static stand_in* terminal = terminal_stand_in();  // open while the tests run
+         make_link(stand_in_path(terminal), f + "/tty");
+     },
+     {"-c", "exec \"$0\" - <tty", MKFLAG_PATH}, 1,
+     "flagwave-mkflag: cannot read standard input: it is a terminal; name a picture, or pipe one"
+     " in\n", {"tty"}},
+    {"nothing on standard input", nullptr, {"-"}, 1, "flagwave-mkflag: standard input is empty\n",
+     {}},
+    {"a BMP, held whole, with too little memory for it", large("big.bmp", as_bmp24),
+     {"big.bmp"}, 1, "flagwave-mkflag: not enough memory to read big.bmp (4096×4096)\n",
+     {"big.bmp"}, nullptr, limited_runs_work, true},
     {"a flag that is there already",
      [](const std::string& f) { with_picture(f); write_file(f + "/flag.bmp", "mine"); },
      {"in.png"}, 1, "flagwave-mkflag: flag.bmp already exists: give --force to replace it\n",
@@ -259,6 +309,8 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
         arguments.insert(arguments.begin(), {"--as=" + std::to_string(memory_limit_mb << 20), program});
         program = "prlimit";
     }
+    if (arguments[0] == "-c")  // a row that runs the tool through the shell, as "$0"
+        program = "sh";
     run_result run = run_program(program, arguments, folder);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -272,14 +324,14 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_errors, testing::ValuesIn(cases),
                          [](const auto& param_info) { return case_name(param_info.param.what); });
 
-TEST(mkflag_help, prints_the_usage_and_its_size_limits_and_succeeds)
+TEST(mkflag_help, prints_the_usage_and_the_formats_and_succeeds)
 {
     std::string folder = temporary_folder();
     run_result run = run_program(MKFLAG_PATH, {"--help"}, folder);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: flagwave-mkflag INPUT", 0), 0u) << run.out;
-    std::string limits = "up to " + std::to_string(max_picture_side) + " pixels on a side and "
-                       + std::to_string(max_picture_pixels) + " in all";
-    EXPECT_NE(run.out.find(limits), std::string::npos) << run.out;
+    for (const char* format : {"PNG", "JPEG", "GIF", "WebP", "HEIF", "AVIF", "TIFF", "BMP", "TGA", "SVG"})
+        EXPECT_NE(run.out.find(format), std::string::npos) << format << " in " << run.out;
+    EXPECT_NE(run.out.find("INPUT - reads standard input"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
 }
