@@ -131,19 +131,9 @@ static std::function<std::string(const std::string&)> spoilt(saved_as format)
     };
 }
 
-// Whether a run under the memory limit works at all: not with a sanitizer,
-// which takes the address space for its own.
 static bool limited_runs_work()
 {
-    static int works = -1;
-    if (works < 0) {
-        std::string folder = temporary_folder();
-        with_picture(folder);
-        works = run_program("prlimit", {"--as=" + std::to_string(memory_limit_mb << 20), MKFLAG_PATH,
-                                        "in.png"}, folder).status == 0;
-        remove_folder(folder);
-    }
-    return works;
+    return memory_limits_work(memory_limit_mb);
 }
 
 static const error_case cases[] = {
@@ -305,10 +295,8 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
     std::string before = read_file(folder + "/flag.bmp") + read_file(folder + "/p.png");
     std::vector<std::string> arguments = c.arguments;
     std::string program = MKFLAG_PATH;
-    if (c.memory_limited) {
-        arguments.insert(arguments.begin(), {"--as=" + std::to_string(memory_limit_mb << 20), program});
-        program = "prlimit";
-    }
+    if (c.memory_limited)
+        arguments = within_memory(memory_limit_mb, program, arguments, &program);
     if (arguments[0] == "-c")  // a row that runs the tool through the shell, as "$0"
         program = "sh";
     run_result run = run_program(program, arguments, folder);

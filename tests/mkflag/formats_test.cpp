@@ -106,6 +106,41 @@ TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),
                          [](const auto& param_info) { return case_name(param_info.param.name); });
 
+struct large_case {
+    const char* name;
+    saved_as format;
+};
+
+static const large_case large_cases[] = {{"large.png", as_png}, {"large.jpg", as_jpeg}};
+
+static void PrintTo(const large_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class mkflag_large : public in_temporary_folder<testing::TestWithParam<large_case>> {};
+
+constexpr int large_limit_mb = 256;  // the tool's peak, with room to spare, whatever the picture
+
+// 16384x12208, 200 million pixels, in a fixed bound of memory: rows are
+// averaged as they are decoded, and the picture is never held.
+TEST_P(mkflag_large, a_picture_of_200_megapixels_converts_in_bounded_memory)
+{
+    const large_case& c = GetParam();
+    if (!memory_limits_work(large_limit_mb))
+        GTEST_SKIP() << "a memory limit cannot be set here (a sanitizer build)";
+    save_large_corner(c.format, 16384, 12208, folder + "/" + c.name);
+    std::string runner;
+    std::vector<std::string> arguments =
+        within_memory(large_limit_mb, MKFLAG_PATH, {c.name, "-o", "out.bmp"}, &runner);
+    run_result run = run_program(runner, arguments, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(wrong_pixels(folder + "/out.bmp", 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_large, testing::ValuesIn(large_cases),
+                         [](const auto& param_info) { return case_name(param_info.param.name); });
+
 struct orientation_case {
     int orientation;
     bool right, low;      // where the mark is shown: right half or left, low or high

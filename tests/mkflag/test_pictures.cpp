@@ -483,6 +483,82 @@ void save_picture(const picture& image, saved_as format, const std::string& path
     }
 }
 
+void save_large_corner(saved_as format, int width, int height, const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        failed(path);
+    auto corner_row = [&](int y, int bits, std::vector<uint8_t>* row) {
+        size_t light = y < height / 2 ? size_t(width / 2 * bits / 8) : 0;
+        std::fill(row->begin(), row->end(), 0);
+        std::fill(row->begin(), row->begin() + long(light), 0xFF);
+    };
+    if (format == as_png) {
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (!info || setjmp(png_jmpbuf(png)))
+            failed(path);
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_GRAY,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<uint8_t> row(size_t(width + 7) / 8);
+        for (int y = 0; y < height; ++y) {
+            corner_row(y, 1, &row);
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+    } else {
+        jpeg_compress_struct encoder;
+        jpeg_error_mgr errors;
+        encoder.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&encoder);
+        jpeg_stdio_dest(&encoder, file);
+        encoder.image_width = JDIMENSION(width);
+        encoder.image_height = JDIMENSION(height);
+        encoder.input_components = 1;
+        encoder.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults(&encoder);
+        jpeg_start_compress(&encoder, TRUE);
+        std::vector<uint8_t> row(static_cast<size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            corner_row(y, 8, &row);
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&encoder, rows, 1);
+        }
+        jpeg_finish_compress(&encoder);
+        jpeg_destroy_compress(&encoder);
+    }
+    if (fclose(file) != 0)
+        failed(path);
+}
+
+std::vector<std::string> within_memory(int megabytes, const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       std::string* runner)
+{
+    *runner = "prlimit";
+    std::vector<std::string> limited = {"--as=" + std::to_string(int64_t(megabytes) << 20), program};
+    limited.insert(limited.end(), arguments.begin(), arguments.end());
+    return limited;
+}
+
+bool memory_limits_work(int megabytes)
+{
+    static std::map<int, bool> works;
+    if (works.find(megabytes) == works.end()) {
+        std::string folder = temporary_folder();
+        save_picture(draw_picture(40, 24, [](int x, int) { return x % 2 ? white : black; }), as_png,
+                     folder + "/in.png");
+        std::string runner;
+        std::vector<std::string> arguments = within_memory(megabytes, MKFLAG_PATH, {"in.png"}, &runner);
+        works[megabytes] = run_program(runner, arguments, folder).status == 0;
+        remove_folder(folder);
+    }
+    return works[megabytes];
+}
+
 void add_orientation(const std::string& jpeg_path, int orientation)
 {
     std::string file = read_file(jpeg_path);

@@ -65,5 +65,19 @@ void save_picture(const picture& image, saved_as format, const std::string& path
 // as_avif); the others always can be saved.
 bool can_save(saved_as format);
 
+// A picture too large to make in memory, streamed row by row: a white
+// top-left quarter on black, 1-bit grey as_png, 8-bit grey as_jpeg.
+void save_large_corner(saved_as format, int width, int height, const std::string& path);
+
+// Whether flagwave-mkflag runs at all within megabytes of address space:
+// not when built with a sanitizer, which takes it for its own.
+bool memory_limits_work(int megabytes);
+
+// The arguments that run program with them within megabytes of address
+// space, and in *runner the program to run them with.
+std::vector<std::string> within_memory(int megabytes, const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       std::string* runner);
+
 // Marks a JPEG file with an Exif orientation, 1 to 8.
 void add_orientation(const std::string& jpeg_path, int orientation);
