@@ -1,6 +1,6 @@
-// Any file as a picture for flagwave-mkflag: probed, decoded, resampled
-// and split into two tones. Its first byte picks the fit and whether the
-// file is named as a TGA, the one format known by its name.
+// Any file as a picture for flagwave-mkflag: known by its first bytes,
+// decoded, resampled and split into two tones. Its first byte picks the
+// fit and whether the tones are swapped.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!made || size == 0)
         return 0;
     char path[64];
-    snprintf(path, sizeof path, "%s/picture%s", folder, data[0] & 1 ? ".tga" : "");
+    snprintf(path, sizeof path, "%s/picture", folder);
     FILE* file = fopen(path, "wb");
     if (!file)
         return 0;

@@ -35,6 +35,7 @@ static const format_case format_cases[] = {
     {"corner-indexed.png", as_png_indexed, 0, false},   // index 0 is white
     {"corner-keyed.png", as_png_keyed, 0, true},        // index 1 transparent white
     {"corner-interlaced.png", as_png_interlaced, 0, true},
+    {"corner-odd-profile.png", as_png_odd_profile, 0, false},  // libpng's warning unsaid
     {"corner.jpg", as_jpeg, 2, false},
     {"corner-grey.jpg", as_jpeg_grey, 2, false},
     {"corner-cmyk.jpg", as_cmyk_jpeg, 2, false},

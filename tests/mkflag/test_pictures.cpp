@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <map>
@@ -198,6 +199,18 @@ static void save_png(const picture& image, saved_as format, const std::string& p
     if (format == as_png_keyed)
         png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
     png_write_info(png, info);
+    if (format == as_png_odd_profile) {
+        // A profile whose header gives a length it does not have, compressed as iCCP holds it.
+        std::string profile = std::string("\0\0\x10\0", 4) + std::string(128, 'p');
+        std::vector<Bytef> packed(compressBound(uLong(profile.size())));
+        uLongf length = uLongf(packed.size());
+        compress(packed.data(), &length, reinterpret_cast<const Bytef*>(profile.data()),
+                 uLong(profile.size()));
+        std::string chunk = std::string("odd\0\0", 5)
+                          + std::string(reinterpret_cast<const char*>(packed.data()), length);
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("iCCP"),
+                        reinterpret_cast<png_const_bytep>(chunk.data()), chunk.size());
+    }
     std::vector<std::vector<uint8_t>> rows;
     std::vector<png_bytep> pointers;
     for (int y = 0; y < image.height; ++y)

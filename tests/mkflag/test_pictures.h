@@ -32,6 +32,7 @@ enum saved_as {
     as_png_indexed,       // a palette in the order colours first come, no colour key
     as_png_keyed,         // a palette whose transparent entries a tRNS chunk names
     as_png_interlaced,    // Adam7, with alpha
+    as_png_odd_profile,   // with a colour profile libpng finds wrong, and warns of
     as_jpeg,
     as_jpeg_grey,
     as_cmyk_jpeg,         // four inks, stored as they are, with no Adobe marker
