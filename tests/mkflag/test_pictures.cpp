@@ -551,9 +551,9 @@ std::vector<std::string> within_memory(int megabytes, const std::string& program
                                        const std::vector<std::string>& arguments,
                                        std::string* runner)
 {
-    *runner = "prlimit";
     std::vector<std::string> limited = {"--as=" + std::to_string(int64_t(megabytes) << 20), program};
     limited.insert(limited.end(), arguments.begin(), arguments.end());
+    *runner = "prlimit";  // last: runner may be program
     return limited;
 }
 
