@@ -185,6 +185,13 @@ static const error_case cases[] = {
      "flagwave-mkflag: bad.png is damaged: ", {"bad.png"}},
     {"a WebP whose data is damaged", file("bad.webp", spoilt(as_webp)), {"bad.webp"}, 1,
      "flagwave-mkflag: bad.webp is damaged: ", {"bad.webp"}},
+    {"a HEIF that is only its file type",
+     file("bare.heic", [](const std::string& f) {
+         std::string bytes = saved(as_heif, f);
+         return bytes.substr(0, size_t(uint8_t(bytes[3])));  // the ftyp box, whole
+     }),
+     {"bare.heic"}, 1, "flagwave-mkflag: bare.heic is damaged: ", {"bare.heic"}, nullptr,
+     heif_saves},
     {"an SVG that is not well formed",
      file("bad.svg", [](const std::string&) {
          return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"></svgg>\n";

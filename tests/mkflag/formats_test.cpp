@@ -107,6 +107,31 @@ TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),
                          [](const auto& param_info) { return case_name(param_info.param.name); });
 
+// Formats whose decoders take rows out of order or in pieces.
+static const saved_as fine_formats[] = {as_png, as_png_interlaced, as_gif_interlaced, as_tiff,
+                                        as_webp};
+
+class mkflag_fine : public in_temporary_folder<testing::TestWithParam<saved_as>> {};
+
+// A fine pattern at the flag's own size, a picture pixel to a flag pixel:
+// a row or a pass left out, or put in the wrong place, shows.
+TEST_P(mkflag_fine, every_pixel_reaches_its_place)
+{
+    auto lit = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; };
+    save_picture(draw_picture(flag_columns, flag_rows, [&](int x, int y) { return lit(x, y) ? white : black; }),
+                 GetParam(), folder + "/fine");
+    run_result run = run_program(MKFLAG_PATH, {"fine", "-o", "out.bmp"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string file = read_file(folder + "/out.bmp");
+    int wrong = 0;
+    for (int row = 0; row < flag_rows; ++row)
+        for (int column = 0; column < flag_columns; ++column)
+            wrong += file[1078 + size_t(row * flag_columns + column)] != lit(column, row);
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_fine, testing::ValuesIn(fine_formats));
+
 struct large_case {
     const char* name;
     saved_as format;

@@ -79,7 +79,18 @@ static gif_frame opaque_box(const picture& image)
     return {left, top, right - left, bottom - top};
 }
 
-static void save_gif(const picture& image, bool trimmed, const std::string& path)
+// The rows of a frame of height rows, in the order the file stores them.
+static std::vector<int> row_order(int height, bool interlaced)
+{
+    std::vector<int> order;
+    const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+        for (int y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1)
+            order.push_back(y);
+    return order;
+}
+
+static void save_gif(const picture& image, bool trimmed, bool interlaced, const std::string& path)
 {
     constexpr int transparent = 2;  // white, but transparent
     int error = 0;
@@ -97,9 +108,12 @@ static void save_gif(const picture& image, bool trimmed, const std::string& path
     for (int k = 0; k < 2 && written; ++k) {
         const gif_frame& frame = frames[k];
         written = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
-               && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false,
-                                   nullptr) == GIF_OK;
-        for (int y = frame.top; y < frame.top + frame.height && written; ++y) {
+               && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height,
+                                   interlaced, nullptr) == GIF_OK;
+        for (int frame_row : row_order(frame.height, interlaced)) {
+            int y = frame.top + frame_row;
+            if (!written)
+                break;
             for (int x = 0; x < frame.width; ++x) {
                 const rgba& p = image.pixels[size_t(y * image.width + frame.left + x)];
                 row[size_t(x)] = GifPixelType(p.a < 128 ? transparent : (p.r > 127) != k);
@@ -465,7 +479,8 @@ void save_picture(const picture& image, saved_as format, const std::string& path
         return save_tga(image, format == as_tga_top_down, format == as_tga_rle, path);
     case as_gif:
     case as_gif_trimmed:
-        return save_gif(image, format == as_gif_trimmed, path);
+    case as_gif_interlaced:
+        return save_gif(image, format == as_gif_trimmed, format == as_gif_interlaced, path);
     case as_jpeg:
     case as_jpeg_grey:
         return save_jpeg(image, format == as_jpeg_grey, path);

@@ -46,6 +46,7 @@ enum saved_as {
     as_tga_rle,
     as_gif,
     as_gif_trimmed,       // the first frame only as large as the opaque part
+    as_gif_interlaced,    // its rows in the four passes' order
     as_webp,              // lossless, with alpha
     as_webp_lossy,        // lossy, opaque
     as_tiff,              // 8-bit RGBA, in strips
