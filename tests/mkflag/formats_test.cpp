@@ -107,11 +107,25 @@ TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_formats, testing::ValuesIn(format_cases),
                          [](const auto& param_info) { return case_name(param_info.param.name); });
 
-// Formats whose decoders take rows out of order or in pieces.
-static const saved_as fine_formats[] = {as_png, as_png_interlaced, as_gif_interlaced, as_tiff,
-                                        as_webp};
+// A picture file's name and its format.
+struct named_format {
+    const char* name;
+    saved_as format;
+};
 
-class mkflag_fine : public in_temporary_folder<testing::TestWithParam<saved_as>> {};
+static void PrintTo(const named_format& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Formats whose decoders take rows out of order or in pieces.
+static const named_format fine_formats[] = {{"fine.png", as_png},
+                                            {"fine-interlaced.png", as_png_interlaced},
+                                            {"fine-interlaced.gif", as_gif_interlaced},
+                                            {"fine.tiff", as_tiff},
+                                            {"fine.webp", as_webp}};
+
+class mkflag_fine : public in_temporary_folder<testing::TestWithParam<named_format>> {};
 
 // A fine pattern at the flag's own size, a picture pixel to a flag pixel:
 // a row or a pass left out, or put in the wrong place, shows.
@@ -119,8 +133,8 @@ TEST_P(mkflag_fine, every_pixel_reaches_its_place)
 {
     auto lit = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; };
     save_picture(draw_picture(flag_columns, flag_rows, [&](int x, int y) { return lit(x, y) ? white : black; }),
-                 GetParam(), folder + "/fine");
-    run_result run = run_program(MKFLAG_PATH, {"fine", "-o", "out.bmp"}, folder);
+                 GetParam().format, folder + "/" + GetParam().name);
+    run_result run = run_program(MKFLAG_PATH, {GetParam().name, "-o", "out.bmp"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string file = read_file(folder + "/out.bmp");
     int wrong = 0;
@@ -130,21 +144,12 @@ TEST_P(mkflag_fine, every_pixel_reaches_its_place)
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, mkflag_fine, testing::ValuesIn(fine_formats));
+INSTANTIATE_TEST_SUITE_P(cases, mkflag_fine, testing::ValuesIn(fine_formats),
+                         [](const auto& param_info) { return case_name(param_info.param.name); });
 
-struct large_case {
-    const char* name;
-    saved_as format;
-};
+static const named_format large_cases[] = {{"large.png", as_png}, {"large.jpg", as_jpeg}};
 
-static const large_case large_cases[] = {{"large.png", as_png}, {"large.jpg", as_jpeg}};
-
-static void PrintTo(const large_case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class mkflag_large : public in_temporary_folder<testing::TestWithParam<large_case>> {};
+class mkflag_large : public in_temporary_folder<testing::TestWithParam<named_format>> {};
 
 constexpr int large_limit_mb = 256;  // the tool's peak, with room to spare, whatever the picture
 
@@ -152,7 +157,7 @@ constexpr int large_limit_mb = 256;  // the tool's peak, with room to spare, wha
 // averaged as they are decoded, and the picture is never held.
 TEST_P(mkflag_large, a_picture_of_200_megapixels_converts_in_bounded_memory)
 {
-    const large_case& c = GetParam();
+    const named_format& c = GetParam();
     if (!memory_limits_work(large_limit_mb))
         GTEST_SKIP() << "a memory limit cannot be set here (a sanitizer build)";
     save_large_corner(c.format, 16384, 12208, folder + "/" + c.name);
