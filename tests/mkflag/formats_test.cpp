@@ -173,21 +173,33 @@ INSTANTIATE_TEST_SUITE_P(cases, mkflag_large, testing::ValuesIn(large_cases),
                          [](const auto& param_info) { return case_name(param_info.param.name); });
 
 struct orientation_case {
+    const char* name;
+    saved_as format;
     int orientation;
     bool right, low;      // where the mark is shown: right half or left, low or high
     bool wide;            // the mark is shown a quarter of the flag wide and half high, or not
 };
 
-// What a camera means by each: 2 to 4 flipped, 5 to 8 with the sides swapped.
+// What a camera means by each: 2 to 4 flipped, 5 to 8 with the sides
+// swapped; in a JPEG's Exif block, a PNG's eXIf chunk, a WebP's EXIF chunk
+// and a TIFF's own tag.
 static const orientation_case orientation_cases[] = {
-    {1, false, false, true}, {2, true, false, true},   {3, true, true, true},
-    {4, false, true, true},  {5, false, false, false}, {6, true, false, false},
-    {7, true, true, false},  {8, false, true, false},
+    {"photo-1.jpg", as_jpeg, 1, false, false, true},
+    {"photo-2.jpg", as_jpeg, 2, true, false, true},
+    {"photo-3.jpg", as_jpeg, 3, true, true, true},
+    {"photo-4.jpg", as_jpeg, 4, false, true, true},
+    {"photo-5.jpg", as_jpeg, 5, false, false, false},
+    {"photo-6.jpg", as_jpeg, 6, true, false, false},
+    {"photo-7.jpg", as_jpeg, 7, true, true, false},
+    {"photo-8.jpg", as_jpeg, 8, false, true, false},
+    {"photo-6.png", as_png, 6, true, false, false},
+    {"photo-3.webp", as_webp_lossy, 3, true, true, true},
+    {"photo-8.tiff", as_tiff, 8, false, true, false},
 };
 
 static void PrintTo(const orientation_case& c, std::ostream* out)
 {
-    *out << "orientation " << c.orientation;
+    *out << c.name;
 }
 
 class mkflag_orientation : public in_temporary_folder<testing::TestWithParam<orientation_case>> {};
@@ -198,9 +210,9 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
 {
     const orientation_case& c = GetParam();
     picture stored = draw_picture(400, 240, [](int x, int y) { return x < 100 && y < 120 ? white : black; });
-    save_picture(stored, as_jpeg, folder + "/photo.jpg");
-    add_orientation(folder + "/photo.jpg", c.orientation);
-    run_result run = run_program(MKFLAG_PATH, {"photo.jpg", "--fit", "stretch"}, folder);
+    save_picture(stored, c.format, folder + "/" + c.name);
+    add_orientation(folder + "/" + c.name, c.format, c.orientation);
+    run_result run = run_program(MKFLAG_PATH, {c.name, "--fit", "stretch"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::string file = read_file(folder + "/flag.bmp");
@@ -212,7 +224,7 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
         for (int column = 0; column < flag_columns; ++column) {
             if (abs(column - left) < 2 || abs(column - left - mark_columns) < 2 || abs(row - top) < 2
                 || abs(row - top - mark_rows) < 2)
-                continue;  // JPEG blurs the edges
+                continue;  // lossy formats blur the edges
             bool mark = column >= left && column < left + mark_columns && row >= top
                      && row < top + mark_rows;
             wrong += file[1078 + size_t(row * flag_columns + column)] != mark;
@@ -222,5 +234,5 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_orientation, testing::ValuesIn(orientation_cases),
-                         [](const auto& param_info) { return "orientation_" + std::to_string(param_info.param.orientation); });
+                         [](const auto& param_info) { return case_name(param_info.param.name); });
 

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -587,9 +588,45 @@ bool memory_limits_work(int megabytes)
     return works[megabytes];
 }
 
-void add_orientation(const std::string& jpeg_path, int orientation)
+static std::string be32(uint32_t value)
 {
-    std::string file = read_file(jpeg_path);
-    write_file(jpeg_path, file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
+// The TIFF block of an Exif segment, after its marker, length and "Exif\0\0".
+static std::string exif_tiff(int orientation)
+{
+    return exif_segment(orientation, orientation % 2).substr(4 + 6);
+}
+
+void add_orientation(const std::string& path, saved_as format, int orientation)
+{
+    std::string file = read_file(path);
+    if (format == as_jpeg) {
+        write_file(path, file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
+    } else if (format == as_png) {
+        std::string chunk = "eXIf" + exif_tiff(orientation);
+        uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+        size_t after_header = 8 + 4 + 4 + 13 + 4;
+        write_file(path, file.substr(0, after_header) + be32(uint32_t(chunk.size() - 4)) + chunk
+                             + be32(uint32_t(sum)) + file.substr(after_header));
+    } else if (format == as_webp || format == as_webp_lossy) {
+        WebPData whole = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+        std::string block = exif_tiff(orientation);
+        WebPData exif = {reinterpret_cast<const uint8_t*>(block.data()), block.size()};
+        WebPMux* mux = WebPMuxCreate(&whole, 1);
+        WebPData marked = {nullptr, 0};
+        if (!mux || WebPMuxSetChunk(mux, "EXIF", &exif, 1) != WEBP_MUX_OK
+            || WebPMuxAssemble(mux, &marked) != WEBP_MUX_OK)
+            failed(path);
+        write_file(path, std::string(reinterpret_cast<const char*>(marked.bytes), marked.size));
+        WebPDataClear(&marked);
+        WebPMuxDelete(mux);
+    } else {
+        TIFF* tiff = TIFFOpen(path.c_str(), "r+");
+        if (!tiff || !TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(orientation))
+            || !TIFFRewriteDirectory(tiff))
+            failed(path);
+        TIFFClose(tiff);
+    }
+}

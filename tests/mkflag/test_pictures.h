@@ -81,5 +81,6 @@ std::vector<std::string> within_memory(int megabytes, const std::string& program
                                        const std::vector<std::string>& arguments,
                                        std::string* runner);
 
-// Marks a JPEG file with an Exif orientation, 1 to 8.
-void add_orientation(const std::string& jpeg_path, int orientation);
+// Marks a JPEG, PNG, WebP or TIFF file saved as format with an
+// orientation, 1 to 8: an Exif block in the first three, the TIFF's tag.
+void add_orientation(const std::string& path, saved_as format, int orientation);
