@@ -79,12 +79,17 @@ size_t read_input(picture_input* in, void* bytes, size_t count)
     return given + (given < count ? read_file(in, to + given, count - given) : 0);
 }
 
+static const char* scratch_folder()
+{
+    const char* folder = getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 // A file for the copy, unlinked at once so that nothing is left behind.
 static FILE* scratch_file()
 {
-    const char* folder = getenv("TMPDIR");
     char path[4096];
-    snprintf(path, sizeof path, "%s/flagwave-mkflag-XXXXXX", folder && *folder ? folder : "/tmp");
+    snprintf(path, sizeof path, "%s/flagwave-mkflag-XXXXXX", scratch_folder());
     int descriptor = mkstemp(path);
     if (descriptor < 0)
         return nullptr;
@@ -100,16 +105,16 @@ bool make_input_seekable(picture_input* in, char* why, int why_size)
     if (!in->seekable) {
         FILE* copy = scratch_file();
         if (!copy)
-            return say(why, why_size, "cannot keep a copy of %s to read it: %s", in->name,
-                       strerror(errno));
+            return say(why, why_size, "cannot keep a copy of %s in %s to read it: %s", in->name,
+                       scratch_folder(), strerror(errno));
         static uint8_t chunk[copy_chunk];
         size_t got;
         while ((got = read_input(in, chunk, sizeof chunk)) > 0) {
             if (fwrite(chunk, 1, got, copy) != got) {
                 int error = errno;
                 fclose(copy);
-                return say(why, why_size, "cannot keep a copy of %s to read it: %s", in->name,
-                           strerror(error));
+                return say(why, why_size, "cannot keep a copy of %s in %s to read it: %s",
+                           in->name, scratch_folder(), strerror(error));
             }
         }
         if (in->error) {
