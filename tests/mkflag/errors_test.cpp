@@ -180,7 +180,8 @@ static const error_case cases[] = {
     {"a cut SVG", file("cut.svg", [](const std::string& f) { return cut(saved(as_svg, f)); }),
      {"cut.svg"}, 1, "cut.svg is cut short", {"cut.svg"}},
     {"a cut picture through a pipe", nullptr,
-     {"-c", "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR' | \"$0\" -", MKFLAG_PATH}, 1, "flagwave-mkflag: standard input is cut short: the picture in it is not whole\n", {}},
+     {"-c", "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR' | \"$0\" -", MKFLAG_PATH}, 1,
+     "flagwave-mkflag: standard input is cut short: the picture in it is not whole\n", {}},
     {"a PNG whose data is damaged", file("bad.png", damaged_png), {"bad.png"}, 1,
      "flagwave-mkflag: bad.png is damaged: ", {"bad.png"}},
     {"a WebP whose data is damaged", file("bad.webp", spoilt(as_webp)), {"bad.webp"}, 1,
@@ -331,7 +332,9 @@ TEST(mkflag_help, prints_the_usage_and_the_formats_and_succeeds)
     run_result run = run_program(MKFLAG_PATH, {"--help"}, folder);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: flagwave-mkflag INPUT", 0), 0u) << run.out;
-    for (const char* format : {"PNG", "JPEG", "GIF", "WebP", "HEIF", "AVIF", "TIFF", "BMP", "TGA", "SVG"})
+    const char* formats[] = {"PNG", "JPEG", "GIF", "WebP", "HEIF", "AVIF", "TIFF", "BMP", "TGA",
+                             "SVG"};
+    for (const char* format : formats)
         EXPECT_NE(run.out.find(format), std::string::npos) << format << " in " << run.out;
     EXPECT_NE(run.out.find("INPUT - reads standard input"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");

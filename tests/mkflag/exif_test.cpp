@@ -41,7 +41,7 @@ TEST(exif_orientation, each_block_gives_its_orientation_or_none)
 {
     for (const exif_case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(exif_orientation(reinterpret_cast<const uint8_t*>(c.block.data()), c.block.size()),
-                  c.orientation);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.block.data());
+        EXPECT_EQ(exif_orientation(bytes, c.block.size()), c.orientation);
     }
 }

@@ -90,7 +90,9 @@ TEST_P(mkflag_formats, each_format_comes_out_the_right_way_up)
     if (!can_save(c.format))
         GTEST_SKIP() << "this machine's libheif has no encoder to make the picture with";
     const rgba dark = c.holed ? clear : black;
-    picture corner = draw_picture(400, 240, [dark](int x, int y) { return x < 200 && y < 120 ? white : dark; });
+    picture corner = draw_picture(400, 240, [dark](int x, int y) {
+        return x < 200 && y < 120 ? white : dark;
+    });
     save_picture(corner, c.format, folder + "/" + c.name);
 
     run_result run = run_program(MKFLAG_PATH, {c.name, "-o", "named.bmp"}, folder);
@@ -132,8 +134,10 @@ class mkflag_fine : public in_temporary_folder<testing::TestWithParam<named_form
 TEST_P(mkflag_fine, every_pixel_reaches_its_place)
 {
     auto lit = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; };
-    save_picture(draw_picture(flag_columns, flag_rows, [&](int x, int y) { return lit(x, y) ? white : black; }),
-                 GetParam().format, folder + "/" + GetParam().name);
+    picture fine = draw_picture(flag_columns, flag_rows, [&](int x, int y) {
+        return lit(x, y) ? white : black;
+    });
+    save_picture(fine, GetParam().format, folder + "/" + GetParam().name);
     run_result run = run_program(MKFLAG_PATH, {GetParam().name, "-o", "out.bmp"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string file = read_file(folder + "/out.bmp");

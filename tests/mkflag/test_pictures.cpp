@@ -291,7 +291,8 @@ static void save_bmp(const picture& image, int bits, const std::string& path)
             table += {char(c.b), char(c.g), char(c.r), 0};
     uint32_t row_bytes = uint32_t(image.width * bits / 8 + 3) / 4 * 4;
     uint32_t offset = 14 + 40 + uint32_t(table.size());
-    std::string file = "BM" + le32(offset + row_bytes * uint32_t(image.height)) + le32(0) + le32(offset);
+    std::string file = "BM" + le32(offset + row_bytes * uint32_t(image.height)) + le32(0)
+                     + le32(offset);
     file += le32(40) + le32(uint32_t(image.width)) + le32(uint32_t(image.height)) + le16(1)
           + le16(bits) + le32(0) + le32(row_bytes * uint32_t(image.height)) + le32(2835)
           + le32(2835) + le32(bits == 8 ? uint32_t(palette.colours.size()) : 0) + le32(0);
@@ -567,7 +568,8 @@ std::vector<std::string> within_memory(int megabytes, const std::string& program
                                        const std::vector<std::string>& arguments,
                                        std::string* runner)
 {
-    std::vector<std::string> limited = {"--as=" + std::to_string(int64_t(megabytes) << 20), program};
+    std::vector<std::string> limited = {"--as=" + std::to_string(int64_t(megabytes) << 20),
+                                        program};
     limited.insert(limited.end(), arguments.begin(), arguments.end());
     *runner = "prlimit";  // last: runner may be program
     return limited;
@@ -581,7 +583,8 @@ bool memory_limits_work(int megabytes)
         save_picture(draw_picture(40, 24, [](int x, int) { return x % 2 ? white : black; }), as_png,
                      folder + "/in.png");
         std::string runner;
-        std::vector<std::string> arguments = within_memory(megabytes, MKFLAG_PATH, {"in.png"}, &runner);
+        std::vector<std::string> arguments =
+            within_memory(megabytes, MKFLAG_PATH, {"in.png"}, &runner);
         works[megabytes] = run_program(runner, arguments, folder).status == 0;
         remove_folder(folder);
     }
@@ -603,7 +606,8 @@ void add_orientation(const std::string& path, saved_as format, int orientation)
 {
     std::string file = read_file(path);
     if (format == as_jpeg) {
-        write_file(path, file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
+        write_file(path,
+                   file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
     } else if (format == as_png) {
         std::string chunk = "eXIf" + exif_tiff(orientation);
         uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));

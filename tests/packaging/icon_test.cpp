@@ -92,11 +92,14 @@ TEST_F(Icon, TheFlagFillsTheIconInItsShownShapeAndIsCentred)
         std::vector<uint8_t> rgba = icon(c.size);
         EXPECT_EQ(opaque_extent(rgba, c.size, true), c.across);
         EXPECT_EQ(opaque_extent(rgba, c.size, false), c.down);
-        int off_centre = 0;
-        for (int x = 0; x < c.size; ++x)
-            for (int y = 0; y < c.size; ++y)
-                off_centre += pixel(rgba, c.size, x, y)[3] != pixel(rgba, c.size, c.size - 1 - x, y)[3]
-                            || pixel(rgba, c.size, x, y)[3] != pixel(rgba, c.size, x, c.size - 1 - y)[3];
+        int off_centre = 0, last = c.size - 1;
+        for (int x = 0; x < c.size; ++x) {
+            for (int y = 0; y < c.size; ++y) {
+                uint8_t alpha = pixel(rgba, c.size, x, y)[3];
+                off_centre += alpha != pixel(rgba, c.size, last - x, y)[3]
+                           || alpha != pixel(rgba, c.size, x, last - y)[3];
+            }
+        }
         EXPECT_EQ(off_centre, 0);
         EXPECT_EQ(pixel(rgba, c.size, 0, 0)[3], 0);
         EXPECT_EQ(pixel(rgba, c.size, c.size / 2, c.size / 2)[3], 255);

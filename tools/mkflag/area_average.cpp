@@ -82,7 +82,8 @@ void add_picture_row(area_grid* grid, int64_t y, const uint32_t* planes)
             for (int c = 0; c < channels; ++c) {
                 const uint32_t* plane = planes + size_t(c) * size_t(grid->picture_width);
                 for (int i = 0; i < columns; ++i)
-                    grid->row_sums[size_t(i * channels + c)] = span_sum(grid->across[size_t(i)], plane);
+                    grid->row_sums[size_t(i * channels + c)] =
+                        span_sum(grid->across[size_t(i)], plane);
             }
             summed = true;
         }

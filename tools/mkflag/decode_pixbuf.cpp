@@ -33,14 +33,14 @@ static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer
     state->scalable = format && gdk_pixbuf_format_is_scalable(format);
     if (!state->scalable || width <= 0 || height <= 0)
         return;
-    double scale = drawn_pixels_a_flag_pixel
-                 / std::min(double(width) / default_flag_width, double(height) / default_flag_height);
+    double step_x = double(width) / default_flag_width, step_y = double(height) / default_flag_height;
+    double scale = drawn_pixels_a_flag_pixel / std::min(step_x, step_y);
     scale = std::min(scale, largest_drawing / std::max(width, height));
     gdk_pixbuf_loader_set_size(loader, std::max(1, int(width * scale + 0.5)),
                                std::max(1, int(height * scale + 0.5)));
 }
 
-
+// The size as it will be decoded, and room to mark its rows.
 static void size_known(GdkPixbufLoader* loader, gpointer data)
 {
     auto* state = static_cast<loading*>(data);

@@ -73,8 +73,10 @@ static void read_pass(png_structp png, int pass, png_uint_32 width, png_uint_32 
     memset(full_row, 0, size_t(width) * 4);
     for (png_uint_32 r = 0; r < rows; ++r) {
         png_read_row(png, pass_row, nullptr);
-        for (png_uint_32 c = 0; c < columns; ++c)
-            memcpy(full_row + size_t(PNG_COL_FROM_PASS_COL(c, pass)) * 4, pass_row + size_t(c) * 4, 4);
+        for (png_uint_32 c = 0; c < columns; ++c) {
+            size_t x = PNG_COL_FROM_PASS_COL(c, pass);
+            memcpy(full_row + x * 4, pass_row + size_t(c) * 4, 4);
+        }
         resample_row(out, PNG_ROW_FROM_PASS_ROW(r, pass), full_row);
     }
 }
