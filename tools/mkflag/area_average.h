@@ -20,8 +20,8 @@ struct cell_span {
 };
 
 struct area_grid {
-    int columns, rows, channels;
-    int64_t picture_width;
+    int columns, rows, channels;    // cells across and down, values a pixel
+    int64_t picture_width;          // values in each of a row's planes
     double cell_area;               // in picture pixels
     std::vector<cell_span> across;  // one for each column
     std::vector<cell_span> down;    // one for each row

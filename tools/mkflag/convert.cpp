@@ -9,7 +9,7 @@
 struct signature {
     const char* bytes;
     size_t length;
-    size_t at;  // where in the file they stand
+    size_t at;  // where in the file they stand: WebP's after "RIFF" and a length
     bool (*decode)(picture_input* in, flag_resampler* out, char* why, int why_size);
 };
 

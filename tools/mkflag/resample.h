@@ -18,7 +18,7 @@ struct flag_samples {
 };
 
 struct flag_resampler {
-    fit_mode fit;
+    fit_mode fit;                  // how the picture is placed: set before start_resample
     int orientation;               // the EXIF value, 1 for a picture shown as stored
     int64_t width, height;         // of the picture as stored
     area_grid grid;                // in the stored picture's axes
