@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "tools/mkflag/convert.h"
+#include "tools/mkflag/picture_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data + 1, 1, size - 1, file);
     fclose(file);
 
+    // Within libFuzzer's own bound, for a header may claim any size.
+    limit_picture_memory(uint64_t(512) << 20);
     mkflag_options options;
     options.input = path;
     options.fit = fit_mode(data[0] / 2 % 3);

@@ -16,6 +16,11 @@
 
 constexpr int memory_limit_mb = 64;  // room for the tool, not for a large picture held whole
 
+static std::string le32(long v)
+{
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
 static std::string be32(long v)
 {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -233,6 +238,14 @@ static const error_case cases[] = {
      "flagwave-mkflag: cannot keep a copy of standard input in ", {"in.tiff"}},
     {"an endless device for a picture", nullptr, {"/dev/zero"}, 1,
      "flagwave-mkflag: /dev/zero is not a picture in a format flagwave-mkflag reads", {}},
+    {"a BMP that claims more pixels than this machine has memory for",
+     file("huge.bmp", [](const std::string&) {
+         std::string info = le32(40) + le32(100000) + le32(100000) + std::string("\x01\0\x18\0", 4)
+                          + std::string(24, '\0');
+         return "BM" + le32(0) + le32(0) + le32(54) + info + std::string(100, '\0');
+     }),
+     {"huge.bmp"}, 1, "flagwave-mkflag: not enough memory to read huge.bmp (100000×100000)\n",
+     {"huge.bmp"}},
     {"a BMP, held whole, with too little memory for it", large("big.bmp", as_bmp24),
      {"big.bmp"}, 1, "flagwave-mkflag: not enough memory to read big.bmp (4096×4096)\n",
      {"big.bmp"}, nullptr, limited_runs_work, true},

@@ -70,6 +70,8 @@ static bool read_rows(GifFileType* gif, int transparent, const gif_reading& read
     int64_t height = std::max(gif->SHeight, frame.Top + frame.Height);
     if (width == 0 || height == 0)
         return say_no_pixels(reading.in, width, height, why, why_size);
+    if (!memory_allows(reading.in, width, height, double(width) * 13, why, why_size))
+        return false;
     auto* indices = static_cast<GifPixelType*>(malloc(size_t(frame.Width) + 1));
     auto* screen_row = static_cast<uint8_t*>(calloc(size_t(width), 4));
     bool read = indices && screen_row && start_resample(out, width, height, 1);

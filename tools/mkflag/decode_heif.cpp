@@ -87,6 +87,12 @@ static bool decode_primary(heif_context* context, heif_reading* reading, flag_re
     int64_t width = heif_image_handle_get_width(handle);
     int64_t height = heif_image_handle_get_height(handle);
     bool alpha = heif_image_handle_has_alpha_channel(handle);
+    // The decoded planes, and the same pixels interleaved.
+    if (!memory_allows(reading->in, width, height, double(width) * double(height) * 6, why,
+                       why_size)) {
+        heif_image_handle_release(handle);
+        return false;
+    }
     heif_image* image = nullptr;
     error = heif_decode_image(handle, &image, heif_colorspace_RGB,
                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,

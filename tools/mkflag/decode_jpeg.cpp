@@ -129,6 +129,12 @@ static bool read_rows(jpeg_decompress_struct* decoder, jpeg_reading* reading, fl
     decoder->out_color_space = inks ? JCS_CMYK : JCS_RGB;  // YCCK comes out as CMYK
     jpeg_start_decompress(decoder);
     JDIMENSION width = decoder->output_width;
+    // A progressive picture's coefficients are held whole, two bytes each.
+    double held = decoder->progressive_mode
+                    ? double(width) * decoder->output_height * decoder->num_components * 2 : 0;
+    if (!memory_allows(reading->in, width, decoder->output_height,
+                       held + double(width) * (4 * rows_at_once + 8), why, why_size))
+        return false;
     if (!start_resample(out, width, decoder->output_height, orientation_of(decoder)))
         return say_out_of_memory(reading->in, width, decoder->output_height, why, why_size);
     JSAMPARRAY rows = (*decoder->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(decoder),

@@ -18,8 +18,10 @@ constexpr size_t piece = size_t(1) << 16;
 // and which rows it has filled, for a loader may take a file that ends
 // early for a whole one and leave the rest blank.
 struct loading {
+    picture_input* in;
     int width, height;
     bool scalable;
+    bool too_large;   // for the memory there is: the loader was told to stop
     uint8_t* filled;  // one flag a row, once the size is known
 };
 
@@ -31,6 +33,13 @@ static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer
     state->width = width;
     state->height = height;
     state->scalable = format && gdk_pixbuf_format_is_scalable(format);
+    char unused[1];
+    if (!state->scalable
+        && !memory_allows(state->in, width, height, double(width) * height * 4, unused, 1)) {
+        state->too_large = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);  // a sign to the loader to allocate nothing
+        return;
+    }
     if (!state->scalable || width <= 0 || height <= 0)
         return;
     double step_x = double(width) / default_flag_width, step_y = double(height) / default_flag_height;
@@ -133,7 +142,7 @@ bool decode_with_gdk_pixbuf(picture_input* in, flag_resampler* out, bool* not_a_
     g_log_set_default_handler(keep_quiet, nullptr);
     *not_a_picture = false;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    loading state = {0, 0, false, nullptr};
+    loading state = {in, 0, 0, false, false, nullptr};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(choose_size), &state);
     g_signal_connect(loader, "area-prepared", G_CALLBACK(size_known), &state);
     g_signal_connect(loader, "area-updated", G_CALLBACK(rows_filled), &state);
@@ -147,14 +156,19 @@ bool decode_with_gdk_pixbuf(picture_input* in, flag_resampler* out, bool* not_a_
     GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);  // known once a loader took it
     state.scalable = format && gdk_pixbuf_format_is_scalable(format);
     bool decoded = false;
-    if (!written || !closed || in->error)
-        say_failure(error, written, state, in, not_a_picture, why, why_size);
-    else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader); pixbuf && all_filled(state))
-        decoded = hand_on(pixbuf, in, out, why, why_size);
-    else if (pixbuf && !state.filled)
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (state.too_large) {
         say_out_of_memory(in, state.width, state.height, why, why_size);
-    else
+        g_clear_error(&error);
+    } else if (!written || !closed || in->error) {
+        say_failure(error, written, state, in, not_a_picture, why, why_size);
+    } else if (pixbuf && all_filled(state)) {
+        decoded = hand_on(pixbuf, in, out, why, why_size);
+    } else if (pixbuf && !state.filled) {
+        say_out_of_memory(in, state.width, state.height, why, why_size);
+    } else {
         say_cut_short(in, why, why_size);
+    }
     g_object_unref(loader);
     free(state.filled);
     return decoded;

@@ -100,6 +100,9 @@ static bool read_png(png_structp png, png_infop info, png_reading* reading, flag
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
     bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    // Our rows and the resampler's, and libpng's of up to 16-bit RGBA.
+    if (!memory_allows(reading->in, width, height, double(width) * 32, why, why_size))
+        return false;
     bool alpha = ask_for_rgb(png, info);
     if (interlaced && !alpha)  // the pixels other passes give must be left out
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);

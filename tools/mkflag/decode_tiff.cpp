@@ -121,6 +121,12 @@ static bool read_bands(TIFF* tiff, const tiff_reading& reading, flag_resampler* 
         band = height;
     band = std::max(1u, std::min(height, band < least_band ? (least_band + band - 1) / band * band
                                                            : band));
+    // The band twice over, as libtiff decodes it and as it packs it.
+    if (!memory_allows(reading.in, width, height, double(width) * (double(band) * 8 + 12), why,
+                       why_size)) {
+        TIFFRGBAImageEnd(&image);
+        return false;
+    }
     auto* packed = static_cast<uint32_t*>(malloc(size_t(width) * band * 4));
     auto* row = static_cast<uint8_t*>(malloc(size_t(width) * 4));
     bool read = packed && row && start_resample(out, width, height, orientation);

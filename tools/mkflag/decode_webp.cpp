@@ -98,6 +98,9 @@ static bool decode_still(const WebPData& file, int width, int height, int orient
 static bool decode_first_frame(const WebPData& file, int width, int height, picture_input* in,
                                flag_resampler* out, char* why, int why_size)
 {
+    // The decoder's canvas and the one before it, each whole.
+    if (!memory_allows(in, width, height, double(width) * height * 8, why, why_size))
+        return false;
     WebPAnimDecoderOptions options;
     WebPAnimDecoderOptionsInit(&options);
     options.color_mode = MODE_RGBA;

@@ -9,6 +9,15 @@
 
 constexpr size_t copy_chunk = 1 << 16;
 
+static uint64_t memory_limit;  // what a picture's decoding may take; 0 for the machine's memory
+
+static double memory_for_pictures()
+{
+    if (memory_limit)
+        return double(memory_limit);
+    return double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+}
+
 static bool say(char* why, int why_size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -142,7 +151,8 @@ bool read_rest_of_input(picture_input* in, uint8_t** bytes, size_t* length, char
     *bytes = nullptr;
     *length = 0;
     for (;;) {
-        auto* grown = static_cast<uint8_t*>(realloc(*bytes, capacity));
+        auto* grown = double(capacity) <= memory_for_pictures()
+                        ? static_cast<uint8_t*>(realloc(*bytes, capacity)) : nullptr;
         if (!grown) {
             free(*bytes);
             *bytes = nullptr;
@@ -166,6 +176,17 @@ void close_picture_input(picture_input* in)
     if (in->file && in->file != stdin)
         fclose(in->file);
     in->file = nullptr;
+}
+
+void limit_picture_memory(uint64_t bytes)
+{
+    memory_limit = bytes;
+}
+
+bool memory_allows(const picture_input* in, int64_t width, int64_t height, double bytes,
+                   char* why, int why_size)
+{
+    return bytes <= memory_for_pictures() || say_out_of_memory(in, width, height, why, why_size);
 }
 
 bool say_cut_short(const picture_input* in, char* why, int why_size)

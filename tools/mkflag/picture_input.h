@@ -39,6 +39,15 @@ bool read_rest_of_input(picture_input* in, uint8_t** bytes, size_t* length, char
 
 void close_picture_input(picture_input* in);
 
+// The most memory the decoding of a picture may take: what this machine
+// has, unless a caller (the fuzzer) sets less.
+void limit_picture_memory(uint64_t bytes);
+
+// Whether bytes for decoding a picture of width by height pixels fit in
+// that; if not, says so as say_out_of_memory does, before they are asked for.
+bool memory_allows(const picture_input* in, int64_t width, int64_t height, double bytes,
+                   char* why, int why_size);
+
 // "NAME is cut short: the picture in it is not whole".
 bool say_cut_short(const picture_input* in, char* why, int why_size);
 // "NAME is damaged: REASON", the decoder's reason.
