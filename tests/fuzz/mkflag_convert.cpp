@@ -7,8 +7,24 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tools/mkflag/convert.h"
 #include "tools/mkflag/picture_input.h"
+
+// A header may make a library ask for gigabytes it never fills (GdkPixbuf's
+// BMP loader does, for the length its header claims): libFuzzer is to stop
+// at memory used, which its RSS limit still watches, not at one such ask.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments(*argv, *argv + *argc);
+    static char asks_allowed[] = "-malloc_limit_mb=8192";
+    arguments.push_back(asks_allowed);
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
