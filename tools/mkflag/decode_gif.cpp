@@ -1,6 +1,6 @@
-// GIF through giflib (SDL_image's own GIF decoder wrote out of bounds on
-// some damaged files): the first frame, drawn where it stands on the
-// logical screen, as viewers show it. The screen is made larger where the
+// GIF through giflib, row by row, and only the first frame, where
+// GdkPixbuf's loader would decode every frame of an animation whole: drawn
+// where it stands on the logical screen, as viewers show it. The screen is made larger where the
 // frame does not fit on it; what the frame does not cover, and its
 // transparent colour, are transparent.
 #include <gif_lib.h>
