@@ -1,8 +1,8 @@
 // GIF through giflib, row by row, and only the first frame, where
 // GdkPixbuf's loader would decode every frame of an animation whole: drawn
-// where it stands on the logical screen, as viewers show it. The screen is made larger where the
-// frame does not fit on it; what the frame does not cover, and its
-// transparent colour, are transparent.
+// where it stands on the logical screen, as viewers show it. The screen is
+// made larger where the frame does not fit on it; what the frame does not
+// cover, and its transparent colour, are transparent.
 #include <gif_lib.h>
 #include <stdlib.h>
 #include <string.h>
