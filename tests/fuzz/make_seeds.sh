@@ -21,6 +21,7 @@ done
   printf '<circle cx="6" cy="4" r="3" fill="#fff"/></svg>'; } >"$seeds/mkflag-convert/svg"
 
 printf -- '--png\nframes' >"$seeds/export-args/png"
-printf -- '--flag\nf.bmp\n--gif\na.gif\n--scale\n3\n--fps\n50' >"$seeds/export-args/all"
+printf -- '--flag\nf.bmp\n--gif\na.gif\n--webp\n-\n--scale\n3\n--fps\n50' >"$seeds/export-args/all"
+printf -- '--png=frames\n--\n-x' >"$seeds/export-args/operands"
 printf -- '--help' >"$seeds/export-args/help"
 touch "$seeds/made"

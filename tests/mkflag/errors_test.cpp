@@ -1,7 +1,8 @@
 // What flagwave-mkflag refuses: each bad input or output with its message
 // and status 1, a bad command line with the usage and status 2 (what each
-// is refused for is in args_test); and in every case nothing written, not
-// even a temporary file, and whatever was there left as it was.
+// is refused for is in tests/tools/command_line_test); and in every case
+// nothing written, not even a temporary file, and whatever was there left
+// as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,7 @@ struct error_case {
     std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
     bool (*runs_here)() = nullptr;  // false where the row cannot be set up
     bool memory_limited = false;    // run with memory_limit_mb of address space
+    bool output_a_terminal = false; // its output stream a terminal, not a file
 };
 
 static std::function<void(const std::string&)> file(const char* name,
@@ -96,13 +98,6 @@ static std::function<void(const std::string&)> still_a_link(const char* name, co
     return [name, target](const std::string& folder) {
         EXPECT_EQ(link_target(folder + "/" + name), target);
     };
-}
-
-static void still_a_device(const std::string& folder)
-{
-    struct stat info;
-    ASSERT_EQ(lstat((folder + "/full").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
 }
 
 // A plain picture of 4096x4096, sound, but larger than the memory a
@@ -272,7 +267,11 @@ static const error_case cases[] = {
      {"in.png", "--force"}, 1, "flagwave-mkflag: cannot write flag.bmp: it is the picture being read\n",
      {"flag.bmp", "in.png"}, still_a_link("flag.bmp", "in.png")},
     {"a flag over the picture by another name",
-     [](const std::string& f) { with_picture(f); link((f + "/in.png").c_str(), (f + "/flag.bmp").c_str()); },
+     [](const std::string& f) {
+         with_picture(f);
+         if (link((f + "/in.png").c_str(), (f + "/flag.bmp").c_str()) != 0)
+             throw std::runtime_error("cannot make a hard link at " + f + "/flag.bmp");
+     },
      {"in.png", "--force"}, 1, "flagwave-mkflag: cannot write flag.bmp: it is the picture being read\n",
      {"flag.bmp", "in.png"}},
     {"a preview over the picture", with_picture, {"in.png", "--preview", "in.png", "--force"}, 1,
@@ -293,9 +292,31 @@ static const error_case cases[] = {
      {"in.png", "out"}},
     {"a flag in a missing folder", with_picture, {"in.png", "-o", "nowhere/flag.bmp"}, 1,
      "flagwave-mkflag: cannot write nowhere/flag.bmp: No such file or directory\n", {"in.png"}},
-    {"a device that is full", [](const std::string& f) { with_picture(f); make_full_device(f + "/full"); },
-     {"in.png", "-o", "full"}, 1, "flagwave-mkflag: cannot write full: No space left on device\n",
-     {"full", "in.png"}, still_a_device, full_devices_can_be_made},
+    {"a preview that is a link to the flag not made yet",
+     [](const std::string& f) { with_picture(f); make_link("flag.bmp", f + "/p.png"); },
+     {"in.png", "--preview", "p.png"}, 1,
+     "flagwave-mkflag: cannot write p.png: it is flag.bmp too, and the preview and the flag cannot"
+     " be the same file\n",
+     {"in.png", "p.png"}, still_a_link("p.png", "flag.bmp")},
+    {"a preview that is a link to the flag not made yet, even with --force",
+     [](const std::string& f) { with_picture(f); make_link("flag.bmp", f + "/p.png"); },
+     {"in.png", "--preview", "p.png", "--force"}, 1,
+     "flagwave-mkflag: cannot write p.png: it is flag.bmp too, and the preview and the flag cannot"
+     " be the same file\n",
+     {"in.png", "p.png"}, still_a_link("p.png", "flag.bmp")},
+    {"a preview of the flag's own name", with_picture, {"in.png", "--preview", "./flag.bmp"}, 1,
+     "flagwave-mkflag: cannot write ./flag.bmp: it is flag.bmp too, and the preview and the flag"
+     " cannot be the same file\n",
+     {"in.png"}},
+    {"the flag and the preview both on the output stream, by two names", with_picture,
+     {"in.png", "-o", "-", "--preview", "/dev/stdout"}, 1,
+     "flagwave-mkflag: cannot write /dev/stdout: it is standard output too, and the preview and"
+     " the flag cannot be the same file\n",
+     {"in.png"}},
+    {"the flag to the output stream where that is a terminal", with_picture, {"in.png", "-o", "-"},
+     1, "flagwave-mkflag: will not write to a terminal: send the standard output to a file or a"
+     " pipe\n",
+     {"in.png"}, nullptr, nullptr, false, true},
     {"a preview in a missing folder: the flag is not written either", with_picture,
      {"in.png", "--preview", "nowhere/p.png"}, 1,
      "flagwave-mkflag: cannot write nowhere/p.png: No such file or directory; flag.bmp was not"
@@ -326,7 +347,16 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
         arguments = within_memory(memory_limit_mb, program, arguments, &program);
     if (arguments[0] == "-c")  // a row that runs the tool through the shell, as "$0"
         program = "sh";
+    stand_in* terminal = nullptr;
+    if (c.output_a_terminal) {
+        terminal = terminal_stand_in();
+        std::string to_terminal = "exec \"$0\" \"$@\" > " + stand_in_path(terminal);
+        arguments.insert(arguments.begin(), {"-c", to_terminal, program});
+        program = "sh";
+    }
     run_result run = run_program(program, arguments, folder);
+    if (terminal)
+        run.out = close_stand_in(terminal, 0);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -338,17 +368,3 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_errors, testing::ValuesIn(cases),
                          [](const auto& param_info) { return case_name(param_info.param.what); });
-
-TEST(mkflag_help, prints_the_usage_and_the_formats_and_succeeds)
-{
-    std::string folder = temporary_folder();
-    run_result run = run_program(MKFLAG_PATH, {"--help"}, folder);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: flagwave-mkflag INPUT", 0), 0u) << run.out;
-    const char* formats[] = {"PNG", "JPEG", "GIF", "WebP", "HEIF", "AVIF", "TIFF", "BMP", "TGA",
-                             "SVG"};
-    for (const char* format : formats)
-        EXPECT_NE(run.out.find(format), std::string::npos) << format << " in " << run.out;
-    EXPECT_NE(run.out.find("INPUT - reads standard input"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "");
-}

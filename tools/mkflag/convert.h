@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "tools/common/flag_bmp.h"
-#include "tools/mkflag/mkflag_args.h"
+#include "tools/mkflag/mkflag_options.h"
 
 // options->input is a file, or "-" for standard input. False, with why
 // saying what is wrong with the picture, if it cannot be made.

@@ -9,7 +9,7 @@
 
 #include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
-#include "tools/mkflag/mkflag_args.h"
+#include "tools/mkflag/mkflag_options.h"
 #include "tools/mkflag/resample.h"
 
 // The browser holds the whole picture in a canvas: bounded as its canvases are.
