@@ -19,9 +19,11 @@ PREFIX ?= /usr/local
 # A value as one word to the shell, whatever it holds.
 quote = '$(subst ','\'',$(1))'
 
-# What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev \
-	libwebp-dev
+# What building and running the demo needs; flagwave-mkflag reads pictures
+# with each format's library, the rest with GdkPixbuf's loaders (SVG's is
+# librsvg2-common's).
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev \
+	libwebp-dev libtiff-dev libheif-dev libgdk-pixbuf-2.0-dev librsvg2-common
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \

@@ -4,7 +4,7 @@
 
 #include "image/flag.h"
 
-placement place_picture(int width, int height, fit_mode mode)
+placement place_picture(int64_t width, int64_t height, fit_mode mode)
 {
     double step_x = double(width) / default_flag_width;
     double step_y = double(height) / default_flag_height;
@@ -14,6 +14,7 @@ placement place_picture(int width, int height, fit_mode mode)
         step_x = step_y = std::min(step_x, step_y);
     else if (mode == fit_pad)
         step_x = step_y = std::max(step_x, step_y);
-    return {(width - default_flag_width * step_x) / 2, (height - default_flag_height * step_y) / 2,
+    return {(double(width) - default_flag_width * step_x) / 2,
+            (double(height) - default_flag_height * step_y) / 2,
             step_x, step_y};
 }

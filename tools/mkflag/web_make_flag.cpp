@@ -10,8 +10,11 @@
 #include "tools/common/atomic_file.h"
 #include "tools/common/flag_bmp.h"
 #include "tools/mkflag/mkflag_options.h"
-#include "tools/mkflag/picture_probe.h"
 #include "tools/mkflag/resample.h"
+
+// The browser holds the whole picture in a canvas: bounded as its canvases are.
+constexpr int64_t max_picture_side = 16384;
+constexpr int64_t max_picture_pixels = int64_t(1) << 24;  // 4096x4096
 
 // Row y of the page's picture: 8-bit red, green, blue and straight alpha.
 EM_JS(void, page_picture_row, (int y, uint8_t* rgba), {
