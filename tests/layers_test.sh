@@ -10,11 +10,9 @@ cd "$2"
 # with that reason. One that no longer breaks it is reported, so that it
 # can go.
 exceptions='
-tools/mkflag/|SDL
 tools/mkflag/web_make_flag.cpp|Emscripten
 '
-# flagwave-mkflag decodes pictures with SDL_image; the page's flag maker
-# has not yet moved to the page's folder.
+# The page's flag maker has not yet moved to the page's folder.
 
 broken=0
 used=""
