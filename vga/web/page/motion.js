@@ -21,8 +21,7 @@ function play_wave() {
     }
 }
 
-// The control's own presses are not the demo's.
-play.addEventListener("pointerdown", event => event.stopPropagation());
+// Pressing the control with a key is not a keystroke for the demo.
 play.addEventListener("keydown", event => {
     if (event.key === "Enter" || event.key === " ")
         event.stopPropagation();
