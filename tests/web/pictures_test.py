@@ -18,6 +18,7 @@ import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import write_png  # noqa: E402
 from web_page import (Frames, check_sequence, expect, frame_log, give_picture,  # noqa: E402
                       made_flag, make_pictures, note_text, run, state, wait_state)
 
@@ -119,6 +120,13 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
             name, width, height, BOUND))
         expect(page.evaluate("test_decodings") == decodings, "%s was decoded before it was "
                "refused" % what)
+
+    # As wide as the page takes: made into a flag.
+    widest = os.path.join(work, "widest.png")
+    write_png(widest, 16384, 1, bytes(16384 * 3), False)
+    give_picture(page, widest)
+    expect(note_text(page).startswith("widest.png: made flag.bmp"), "a picture as wide as the "
+           "page takes: the page says %r" % note_text(page))
 
     # Two quick choices, the first slow to decode: the second is the one made.
     (_, slow, _), (name, quick, flag) = pictures[0], pictures[1]

@@ -11,7 +11,7 @@ const widest_picture = 16384;
 const most_picture_pixels = 8192 * 8192;
 const strip_pixels = 1 << 20;  // read from the decoded picture at a time
 
-let latest_picture = 0;  // the number of the picture given last
+let latest_flag = 0;  // the number of the picture or link given last
 
 function too_large(size) {
     return size.width > widest_picture || size.height > widest_picture
@@ -53,8 +53,8 @@ function rows_of(bitmap) {
 }
 
 async function wave_picture(file) {
-    const number = ++latest_picture;
-    const given_way = () => number !== latest_picture;
+    const number = ++latest_flag;
+    const given_way = () => number !== latest_flag;
     note.textContent = `Making a flag of ${file.name}...`;
     let made;
     try {

@@ -88,13 +88,19 @@ function wave_flag(made, link) {
 // The flag in the page's address, or where there is none or it is no flag,
 // the page's own flag.bmp.
 async function wave_linked_flag() {
+    const number = ++latest_flag;
     const text = linked_text(window.location.href);
     if (text !== null) {
         try {
-            return wave_flag(await flag_of_link(text), window.location.href);
+            const made = await flag_of_link(text);
+            if (number === latest_flag)
+                wave_flag(made, window.location.href);
+            return;
         } catch (error) {
             const why = error instanceof link_error ? error.message
                 : `the flag in this link cannot be read: ${error.message || error}`;
+            if (number !== latest_flag)
+                return;
             note.textContent = `${why}, so the page waves its own flag.bmp.`;
         }
     }
