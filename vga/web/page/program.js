@@ -29,20 +29,23 @@ function compiled(name) {
     return compiled_programs[name];
 }
 
-// The script that makes instances of a program, where index.html has not
-// loaded it.
+// The script that makes instances of a program, loaded once: index.html
+// may have asked for it already.
 function loaded_script(name, maker) {
     if (window[maker])
         return Promise.resolve(window[maker]);
-    return new Promise((resolve, reject) => {
-        const script = document.createElement("script");
+    let script = document.querySelector(`script[src="${name}.js"]`);
+    if (!script) {
+        script = document.createElement("script");
         script.src = name + ".js";
-        script.onload = () => resolve(window[maker]);
-        script.onerror = () => {
+        document.head.append(script);
+    }
+    return new Promise((resolve, reject) => {
+        script.addEventListener("load", () => resolve(window[maker]));
+        script.addEventListener("error", () => {
             script.remove();
             reject(new Error(`cannot load ${name}.js`));
-        };
-        document.head.append(script);
+        });
     });
 }
 

@@ -12,9 +12,8 @@ function finish(run, status) {
         return;
     run.over = true;
     run.flag?.close();
-    if (!run.replaced)
-        play.hidden = true;
     if (!run.replaced) {
+        play.hidden = true;
         if (status === undefined) {
             body.dataset.state = "failed";
         } else {
