@@ -89,7 +89,9 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
     expect(sent < MOST_SENT, "a 1 GiB flag.bmp: %d bytes of it sent" % sent)
     heap = page.call("Runtime.getHeapUsage")["usedSize"]
     expect(heap < MOST_HEAP, "a 1 GiB flag.bmp: %d bytes of JavaScript heap" % heap)
-    print("a 1 GiB flag.bmp: %d bytes of it sent, %d bytes of JavaScript heap" % (sent, heap))
+    first = page.evaluate("performance.getEntriesByName('flagwave-first-frame')[0].startTime")
+    print("a 1 GiB flag.bmp: first frame %.0f ms after navigation, %d bytes of it sent, %d bytes"
+          " of JavaScript heap" % (first, sent, heap))
 
     headless = Frames(bin_dir, os.path.join(work, "headless.bmp"), work, "headless")
     page.navigate(server.base + "headless/")
