@@ -2,15 +2,17 @@
 """How the web page fetches its flag.bmp, in Debian's Chromium, headless.
 A 1 GiB flag.bmp (a sparse file) waves as soon as a small one does, with no
 more of it fetched than the first bytes; a file whose header is no BMP's
-waves as any other; each way the server can fail gives its own message in
-the program's form, and exit status 1; from a file:// address the page says
-once how to serve it, and offers no try again.
+waves as any other; each way the server can fail, falling silent too,
+gives its own message in the program's form, and exit status 1; from a
+file:// address the page says once how to serve it, and offers no try
+again.
 Usage: flag_loading_test.py BIN_DIR SOURCE_DIR HELPER_DIR, with the site in
 $FLAGWAVE_WEB_SITE or SOURCE_DIR/build-web/site."""
 
 import os
 import shutil
 import sys
+import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -49,6 +51,18 @@ def drop_at_once(handler):
     handler.connection.shutdown(2)
 
 
+def fall_silent(handler):
+    """Sends the headers and 1000 bytes, and then nothing, for longer than
+    the page waits."""
+    handler.send_response(200)
+    handler.send_header("Content-Type", "image/bmp")
+    handler.send_header("Content-Length", "25078")
+    handler.end_headers()
+    handler.wfile.write(bytes(1000))
+    handler.wfile.flush()
+    time.sleep(30)
+
+
 # The ways a server fails to give flag.bmp, each with what the page says.
 FAILURES = (
     ("missing", None, "No such file or directory"),
@@ -56,6 +70,7 @@ FAILURES = (
     ("broken", answer_with(500), "HTTP 500 Internal Server Error"),
     ("dropped-midway", drop_midway, "the connection was lost"),
     ("dropped-at-once", drop_at_once, "the connection was lost"),
+    ("silent", fall_silent, "the server sent nothing for 20 seconds"),
     ("web-page", answer_with(200, b"<!DOCTYPE html><title>Not here</title>", "text/html"),
      "the server sent a web page, not the flag"),
     # Python's own server answers for a folder with its listing.

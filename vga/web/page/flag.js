@@ -14,6 +14,21 @@ const http_reasons = {
 };
 
 const flag_open = 0, flag_missing = 1, flag_failed = 2;  // as page_flag_file.cpp names them
+// A server that sends nothing for this long has stopped: however slow the
+// link, some of the file would have come.
+const longest_silence_s = 20;
+const server_silent = `the server sent nothing for ${longest_silence_s} seconds`;
+
+class silence extends Error {}
+
+// What promise gives, unless the server is silent so long first.
+function before_silence(promise) {
+    let timer;
+    const silent = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new silence()), longest_silence_s * 1000);
+    });
+    return Promise.race([promise, silent]).finally(() => clearTimeout(timer));
+}
 
 // A flag the page holds whole.
 function held_flag(bytes) {
@@ -49,9 +64,9 @@ function fetched_flag(request) {
         async open() {
             let response;
             try {
-                response = await (request || fetch_flag());
+                response = await before_silence(request || fetch_flag());
             } catch (error) {
-                failure = connection_lost;
+                failure = error instanceof silence ? server_silent : connection_lost;
                 return flag_failed;
             }
             if (response.status === 404) {
@@ -74,9 +89,9 @@ function fetched_flag(request) {
             while (!ended && held.length < end) {
                 let chunk;
                 try {
-                    chunk = await reader.read();
+                    chunk = await before_silence(reader.read());
                 } catch (error) {
-                    failure = connection_lost;
+                    failure = error instanceof silence ? server_silent : connection_lost;
                     return null;
                 }
                 if (chunk.done) {
