@@ -114,7 +114,8 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
 
     for name, _, why in FAILURES:
         page.navigate(server.base + name + "/")
-        wait_state(page, "failed", name)
+        # Long enough for the page to give up on a silent server.
+        wait_state(page, "failed", name, timeout=60)
         message = "flagwave: cannot open flag.bmp: " + why
         expect(message in page_text(page), "%s: the page says %r, not %r" % (
             name, page_text(page), message))

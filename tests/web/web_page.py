@@ -168,8 +168,8 @@ def state(page):
     return page.evaluate(STATE)
 
 
-def wait_state(page, wanted, what):
-    got = page.wait_for("['%s', 'failed'].includes(%s) && %s" % (wanted, STATE, STATE))
+def wait_state(page, wanted, what, timeout=20):
+    got = page.wait_for("['%s', 'failed'].includes(%s) && %s" % (wanted, STATE, STATE), timeout)
     expect(got == wanted, "%s: the page is %r, not %r; it says: %r" % (
         what, state(page), wanted, page.evaluate("document.getElementById('text').textContent")))
 
