@@ -1,6 +1,7 @@
 # The two commands a user needs: `make run` and `make test`. Each installs
-# what it lacks from Debian's packages first. `make install` and `make deb`
-# install the demo like any other program.
+# what it lacks from Debian's packages first, and builds only what it needs.
+# `make install` and `make deb` install the demo like any other program, and
+# `make uninstall` takes it away again.
 
 BUILD ?= build
 WEB_BUILD ?= build-web
@@ -15,6 +16,8 @@ FLAGWAVE_WERROR ?= OFF
 CONFIGURE = cmake -DFLAGWAVE_WERROR=$(FLAGWAVE_WERROR)
 # Where `make install` puts the programs; DESTDIR, if set, goes before it.
 PREFIX ?= /usr/local
+# A value as one word to the shell, whatever it holds.
+quote = '$(subst ','\'',$(1))'
 
 # What building and running the demo needs.
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
@@ -26,9 +29,11 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
-# The package's tests check it with lintian, the man pages with groff and
-# the menu entry with desktop-file-validate.
-TEST_PACKAGES += $(DEB_PACKAGES) lintian groff-base desktop-file-utils
+# The package's tests check it with lintian, its copyright file with
+# python3-debian, the man pages with groff and the menu entry with
+# desktop-file-validate, and start it with GLib's gio.
+TEST_PACKAGES += $(DEB_PACKAGES) lintian python3-debian groff-base desktop-file-utils \
+	libglib2.0-bin
 # The web page: Debian's Emscripten builds it, terser makes its scripts
 # small, gzip and brotli compress the site, and python3 serves it for
 # `make web-run`. Chromium shows it to its tests.
@@ -40,10 +45,11 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS = detect_leaks=1
 
-.PHONY: run test build deps-run deps-test deps-deb clean sanitize-test fuzz fuzz-build \
-	install deb web web-run deps-web
+.PHONY: run test configure build shipped deps-run deps-test deps-deb clean sanitize-test fuzz \
+	fuzz-build install uninstall deb web web-run deps-web
 
-run: deps-run build
+run: deps-run configure
+	cmake --build "$(BUILD)" -j $(JOBS) --target flagwave
 	cd assets && "$(abspath $(BUILD))/bin/flagwave"
 
 test: deps-test build web
@@ -77,16 +83,29 @@ fuzz: fuzz-build
 		grep -E "DONE|average_exec_per_sec" "$(FUZZ_BUILD)/$$target.log"; \
 	done
 
-install: deps-run build
-	cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+install: deps-run shipped
+	cmake --install $(call quote,$(BUILD)) --prefix $(call quote,$(PREFIX))
+
+# What the install into the same PREFIX and DESTDIR put there, by the note
+# it left in $(BUILD), and the folders it made once they are empty.
+uninstall:
+	cmake -DBUILD_DIR=$(call quote,$(BUILD)) -DPREFIX=$(call quote,$(PREFIX)) \
+		-P packaging/uninstall.cmake
 
 # $(BUILD)/flagwave_<version>_<architecture>.deb, for /usr.
-deb: deps-deb build
+deb: deps-deb shipped
 	cd "$(BUILD)" && cpack -G DEB
 
-build:
+configure:
 	$(CONFIGURE) -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
+
+# Everything, tests and benchmarks too.
+build: configure
 	cmake --build "$(BUILD)" -j $(JOBS)
+
+# Only what `make install` and the package hold.
+shipped: configure
+	cmake --build "$(BUILD)" -j $(JOBS) --target shipped
 
 # The web page as a static site in $(WEB_BUILD)/site, for any web server.
 web: deps-web

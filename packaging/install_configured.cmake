@@ -3,33 +3,38 @@
 # Man pages and the changelog are compressed as Debian has them.
 cmake_policy(VERSION 3.20)
 
-function(flagwave_full_path out relative)
-  if(IS_ABSOLUTE "${relative}")
-    set(full "${relative}")
-  else()
-    set(full "${CMAKE_INSTALL_PREFIX}/${relative}")
-  endif()
-  # A relative prefix is taken from where `cmake --install` was started,
-  # as the files are; the menu entry wants a full path.
-  get_filename_component(full "${full}" ABSOLUTE)
-  cmake_path(SET full NORMALIZE "${full}")
-  string(REGEX REPLACE "(.)/$" "\\1" full "${full}")
-  set(${out} "${full}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/install_record.cmake")
 
 # gzip -9n: no name and no time stamp in the header, so that two builds of
 # the same sources give the same bytes.
 function(flagwave_install_gzipped file destination)
-  get_filename_component(name "${file}" NAME)
   execute_process(COMMAND "${flagwave_gzip}" -9n -c "${file}"
     OUTPUT_FILE "${file}.gz" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot compress ${file}")
   endif()
   file(INSTALL "${file}.gz" DESTINATION "${destination}")
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+endfunction()
+
+# A path as the menu entry's Exec key takes it: in quotes when it holds a
+# character that Exec's rules reserve, with a percent sign doubled, and the
+# backslashes that escape within the quotes escaped once more as any
+# string's are. (The install refuses a path with a backslash of its own.)
+function(flagwave_desktop_exec out path)
+  if(path MATCHES "[ \"'><~|&$*?#()`]")
+    foreach(special "\"" "`" "$")
+      string(REPLACE "${special}" "\\${special}" path "${path}")
+    endforeach()
+    set(path "\"${path}\"")
+  endif()
+  string(REPLACE "%" "%%" path "${path}")
+  string(REPLACE "\\" "\\\\" path "${path}")
+  set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
 flagwave_full_path(FLAGWAVE_SHARE "${flagwave_share_dir}")
+flagwave_full_path(bin_dir "${flagwave_bin_dir}")
 flagwave_full_path(man_dir "${flagwave_man_dir}")
 flagwave_full_path(doc_dir "${flagwave_doc_dir}")
 flagwave_full_path(applications_dir "${flagwave_applications_dir}")
@@ -44,6 +49,9 @@ foreach(page flagwave.6 flagwave-export.1 flagwave-mkflag.1)
   flagwave_install_gzipped("${flagwave_work}/${page}" "${man_dir}/man${section}")
 endforeach()
 
+# The program by its full path, which a desktop whose PATH lacks the
+# prefix's bin folder finds too.
+flagwave_desktop_exec(desktop_exec "${bin_dir}/flagwave")
 configure_file("${flagwave_sources}/packaging/flagwave.desktop.in"
   "${flagwave_work}/flagwave.desktop" @ONLY)
 file(INSTALL "${flagwave_work}/flagwave.desktop" DESTINATION "${applications_dir}")

@@ -205,7 +205,11 @@ static const error_case cases[] = {
      {"in.png", "--force"}, 1, "flagwave-mkflag: cannot write flag.bmp: it is the picture being read\n",
      {"flag.bmp", "in.png"}, still_a_link("flag.bmp", "in.png")},
     {"a flag over the picture by another name",
-     [](const std::string& f) { with_picture(f); link((f + "/in.png").c_str(), (f + "/flag.bmp").c_str()); },
+     [](const std::string& f) {
+         with_picture(f);
+         if (link((f + "/in.png").c_str(), (f + "/flag.bmp").c_str()) != 0)
+             throw std::runtime_error("cannot make a hard link at " + f + "/flag.bmp");
+     },
      {"in.png", "--force"}, 1, "flagwave-mkflag: cannot write flag.bmp: it is the picture being read\n",
      {"flag.bmp", "in.png"}},
     {"a preview over the picture", with_picture, {"in.png", "--preview", "in.png", "--force"}, 1,

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Checks an installed flagwave as a user would meet it: the files and their
 # modes, the tools run from there, the demo started in its share folder in
-# a terminal, the man pages, the menu entry and the icon.
-# Usage: check_installed.sh ROOT PREFIX SOURCE_DIR HELPER_DIR VERSION WITH_DOS
+# a terminal, the man pages, the licence, the menu entry and the icon.
+# Usage: check_installed.sh ROOT PREFIX SOURCE_DIR HELPER_DIR VERSION WITH_DOS EXEC
 # ROOT is where the tree was put (DESTDIR, or an unpacked package), PREFIX
 # the prefix it was installed for; WITH_DOS is yes when FLAGWAVE.COM is
-# expected beside the flag.
+# expected beside the flag; EXEC is the menu entry's Exec line, as the
+# caller writes it out for its prefix.
 set -eu
 root=$(cd "$1" && pwd)
 prefix=$2
@@ -13,6 +14,7 @@ source=$(cd "$3" && pwd)
 helpers=$(cd "$4" && pwd)
 version=$5
 with_dos=$6
+exec_line=$7
 installed=$root$prefix
 share=$prefix/share/flagwave
 work=$(mktemp -d)
@@ -32,6 +34,8 @@ fail() {
 for tool in tmux groff desktop-file-validate convert gzip; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool here" >&2; exit 77; }
 done
+/usr/bin/python3 -c "import debian.copyright" 2>/dev/null ||
+    { echo "SKIP: no python3-debian here" >&2; exit 77; }
 PATH=$installed/bin:$PATH
 export PATH
 
@@ -125,11 +129,43 @@ done
 gzip -dc "$installed/share/doc/flagwave/changelog.gz" | head -1 | grep -q "^flagwave ($version) " ||
     fail "the changelog's last entry is not for $version"
 
+# The copyright file, read by python3-debian's strict parser of Debian's
+# machine-readable format, grants every file the MIT licence (Expat to
+# Debian), with LICENSE's text word for word.
+copyright=$installed/share/doc/flagwave/copyright
+grep -qxF "Copyright (c) 2026 the flagwave developers" "$source/LICENSE" ||
+    fail "LICENSE does not name the flagwave developers"
+/usr/bin/python3 - "$copyright" "$source/LICENSE" <<'EOF' || fail "the copyright file is wrong"
+import sys
+import debian.copyright
+
+with open(sys.argv[1], encoding="utf-8") as file:
+    granted = debian.copyright.Copyright(file, strict=True)
+with open(sys.argv[2], encoding="utf-8") as file:
+    licence = file.read()
+problems = []
+dep5 = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+if granted.header.format != dep5:
+    problems.append("its Format is %r" % granted.header.format)
+for path in ["usr/bin/flagwave", "usr/share/flagwave/flag.bmp", "anything/else"]:
+    files = granted.find_files_paragraph(path)
+    if files is None or files.license.synopsis != "Expat" or \
+            files.copyright != "2026 the flagwave developers":
+        problems.append("%s is not the flagwave developers' under Expat" % path)
+texts = [p.license.text for p in granted.all_license_paragraphs() if p.license.synopsis == "Expat"]
+wanted = licence[licence.index("Permission"):].split()
+if [text.split() for text in texts] != [wanted]:
+    problems.append("its Expat text is not LICENSE's")
+for problem in problems:
+    print("the copyright file: " + problem, file=sys.stderr)
+sys.exit(1 if problems else 0)
+EOF
+
 # The menu entry starts the demo in the share folder, with the icon.
 entry=$installed/share/applications/flagwave.desktop
 desktop-file-validate "$entry" >&2 || fail "desktop-file-validate refused the menu entry"
 [ -z "$(desktop-file-validate "$entry")" ] || fail "desktop-file-validate warns on the menu entry"
-for line in "Exec=flagwave" "Path=$share" "Icon=flagwave" "Type=Application"; do
+for line in "$exec_line" "Path=$share" "Icon=flagwave" "Type=Application"; do
     grep -qxF "$line" "$entry" || fail "the menu entry has no line $line"
 done
 for size in 48 64 128 256; do

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The Debian package, made by CPack from the build as `make deb` makes it:
 # its control fields, dependencies worked out here from the programs' own
-# NEEDED libraries, owners and modes, lintian's verdict, and then the
-# unpacked tree checked as an installed one.
+# NEEDED libraries, owners and modes, lintian's verdict at its most
+# pedantic, and then the unpacked tree checked as an installed one.
 # Usage: deb_test.sh BIN_DIR SOURCE_DIR HELPER_DIR VERSION WITH_DOS
 set -eu
 bin=$(cd "$1" && pwd)
@@ -71,12 +71,16 @@ diff "$work/wanted" "$work/depends" >&2 ||
 field Depends | tr ',' '\n' | grep -qv '(>=' &&
     fail "a dependency without a version: $(field Depends)"
 
-# Its complaint about running as root is no finding.
-lintian --fail-on error --display-level '>=warning' "$deb" \
+# Every tag lintian has, down to the pedantic, informational and
+# experimental ones: the hardening of the programs, their stripping, the
+# copyright file. Its complaint about running as root, on its error stream,
+# is no finding.
+lintian --pedantic --display-info --display-experimental --fail-on none "$deb" \
     >"$work/lintian" 2>"$work/lintian-log" || {
     cat "$work/lintian" "$work/lintian-log" >&2
-    fail "lintian found errors"
+    fail "lintian could not check the package"
 }
-[ ! -s "$work/lintian" ] || { echo "lintian says:"; cat "$work/lintian"; }
+[ ! -s "$work/lintian" ] || { cat "$work/lintian" >&2; fail "lintian has tags for the package"; }
 
-"$2/tests/packaging/check_installed.sh" "$work/root" /usr "$2" "$3" "$version" "$5"
+"$2/tests/packaging/check_installed.sh" "$work/root" /usr "$2" "$3" "$version" "$5" \
+    "Exec=/usr/bin/flagwave"
