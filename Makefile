@@ -20,11 +20,15 @@ PREFIX ?= /usr/local
 quote = '$(subst ','\'',$(1))'
 
 # What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev \
+	libwebp-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+# The tools' outputs on FAT, as on a USB stick: an image made and mounted
+# through FUSE, with no root needed.
+TEST_PACKAGES += fusefat dosfstools
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.

@@ -13,10 +13,7 @@
 #include "vga/host/dac.h"
 #include "vga/host/video_memory.h"
 #include "vga/vga.h"
-#include "wave/draw_fixed.h"
-#include "wave/draw_rows.h"
 #include "wave/wave.h"
-#include "wave/wave_math.h"
 
 // The fastest of the repetitions: on a shared machine the others measure
 // the neighbours too.
@@ -63,45 +60,36 @@ FRAME_BENCHMARK(frame);
 static void draw_wave(benchmark::State& state) { cycle_phases(state, ::draw_wave); }
 FRAME_BENCHMARK(draw_wave);
 
-static void draw_wave_rows(benchmark::State& state) { cycle_phases(state, ::draw_wave_rows); }
-FRAME_BENCHMARK(draw_wave_rows);
-
-static void draw_wave_fixed(benchmark::State& state) { cycle_phases(state, ::draw_wave_fixed); }
-FRAME_BENCHMARK(draw_wave_fixed);
-
 static void draw_wave_literal(benchmark::State& state) { cycle_phases(state, ::draw_wave_literal); }
 FRAME_BENCHMARK(draw_wave_literal);
 
-// The least a frame can cost: clear 64000 bytes, store two bytes at each of
-// the frame's 24000 places, and copy 64000 bytes.
+// The least a frame can cost: clear 64000 bytes, store a pair at each of
+// the frame's 24000 places, and copy 64000 bytes. Each pair is one 16-bit
+// store of a value made beforehand, in a loop unrolled as the renderer's
+// store loop is, so that the floor stays below any frame.
 static void memory_floor(benchmark::State& state)
 {
     // Static, as the renderer's tables are, so that neither gains from
     // where the heap or the stack happens to fall.
-    constexpr int pairs = default_flag_width * default_flag_height;
-    static uint16_t places[phases_per_cycle][pairs];
-    static uint8_t colours[pairs];
+    constexpr int pair_count = flag_width * flag_height;
+    static uint16_t places[phases_per_cycle][pair_count];
+    static uint16_t pairs[pair_count];
     static uint8_t buffer[screen_bytes];
-    for (int k = 0; k < phases_per_cycle; ++k) {
-        int16_t phase = phase_of_frame(k);
-        for (int16_t r = 0; r < default_flag_height; ++r) {
-            for (int16_t c = 0; c < default_flag_width; ++c) {
-                int16_t x = place(c, x_shift_of(wave_value(phase, r)));
-                int16_t y = place(r, y_shift_of(wave_value(phase, c)));
-                places[k][r * default_flag_width + c] = uint16_t(y * screen_width + x);
+    load_shipped_flag();
+    for (int k = 0; k < phases_per_cycle; ++k)
+        for (int16_t r = 0; r < flag_height; ++r)
+            for (int16_t c = 0; c < flag_width; ++c) {
+                literal_pair pair = literal_pixel(phase_of_frame(k), r, c);
+                places[k][r * flag_width + c] = uint16_t(pair.y * screen_width + pair.x);
             }
-        }
-    }
-    for (int i = 0; i < pairs; ++i)
-        colours[i] = uint8_t(192 + i % 64);
+    for (int i = 0; i < pair_count; ++i)
+        pairs[i] = uint16_t((192 + i % 64) * 0x0101);
     int k = 0;
     for (auto _ : state) {
         memset(buffer, 0, screen_bytes);
-        for (int i = 0; i < pairs; ++i) {
-            uint8_t* pair = buffer + places[k][i];
-            pair[0] = colours[i];
-            pair[1] = colours[i];
-        }
+#pragma GCC unroll 8
+        for (int i = 0; i < pair_count; ++i)
+            memcpy(buffer + places[k][i], &pairs[i], sizeof pairs[i]);
         memcpy(video_memory, buffer, screen_bytes);
         benchmark::ClobberMemory();
         k = (k + 1) % phases_per_cycle;

@@ -9,10 +9,8 @@
 #include "vga/palette.h"
 #include "vga/vga.h"
 
-int16_t flag_width = default_flag_width;
-int16_t flag_height = default_flag_height;
 // From the constants, so that it is set before any code runs at all.
-uint16_t flag_data_size = uint16_t(default_flag_width * default_flag_height + palette_block_size);
+uint16_t flag_data_size = uint16_t(flag_width * flag_height + palette_block_size);
 uint8_t* flag_data;
 
 void load_flag(const char* name)

@@ -66,6 +66,20 @@ TEST_F(BackBuffer, PlotPairTakesTheLowByteOfTheColour)
     EXPECT_EQ(back_buffer[10 * 320 + 20], 255);
 }
 
+TEST_F(BackBuffer, PlotPairAtStoresThePairsTwoBytesAtItsOffset)
+{
+    EXPECT_EQ(pair_of(7), 0x0707);
+    EXPECT_EQ(pair_of(255), 0xffff);
+    for (int offset : {0, 319, 320, 16100, 63998}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        clear_back_buffer();
+        plot_pair_at(uint16_t(offset), pair_of(209));
+        EXPECT_EQ(written(), 2);
+        EXPECT_EQ(back_buffer[offset], 209);
+        EXPECT_EQ(back_buffer[offset + 1], 209);
+    }
+}
+
 TEST_F(BackBuffer, TheLaterOfOverlappingPairsWins)
 {
     plot_pair(10, 3, 1);

@@ -1,6 +1,11 @@
+// flagwave-export run as a user runs it: every PNG frame, GIF frame and
+// WebP frame decoded back with the format's own library and held against
+// the literal renderer's frames in the demo's palette worked out from its
+// ramps; the delays; the standard streams; and the outputs it refuses.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/demux.h>
 
 #include <stdio.h>
 #include <sys/stat.h>
@@ -15,84 +20,47 @@
 #include "tests/fixtures.h"
 #include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
-#include "tools/export/export_args.h"
-#include "tools/export/gif_file.h"
-#include "vga/host/dac.h"
-#include "vga/palette.h"
-#include "wave/wave.h"
+#include "tools/export/animation.h"
 
 namespace {
 
-TEST(ExportArgs, ParsesEveryOption)
-{
-    const char* argv[] = {"flagwave-export", "--flag", "f.bmp", "--png", "out", "--gif", "a.gif",
-                          "--scale", "3", "--fps", "50"};
-    export_options options;
-    char why[256];
-    ASSERT_EQ(parse_export_args(11, argv, &options, why, sizeof why), parse_ok);
-    EXPECT_STREQ(options.flag, "f.bmp");
-    EXPECT_STREQ(options.png_dir, "out");
-    EXPECT_STREQ(options.gif_path, "a.gif");
-    EXPECT_EQ(options.scale, 3);
-    EXPECT_EQ(options.fps, 50);
-}
+struct delays_case {
+    frame_timing timing;
+    int fps;
+    std::vector<int> delays;  // each frame's end, k * units / fps, rounded, less the last's
+};
 
-TEST(ExportArgs, RefusesBadArgumentsSayingWhy)
-{
-    const struct {
-        std::vector<const char*> args;
-        parse_result result;
-        const char* why;
-    } cases[] = {
-        {{"--png", "d", "--scale", "0"}, parse_bad, "--scale takes 1 to 8, not \"0\""},
-        {{"--png", "d", "--scale", "99"}, parse_bad, "--scale takes 1 to 8"},
-        {{"--png", "d", "--scale", "2x"}, parse_bad, "--scale takes"},
-        {{"--png", "d", "--fps", "-1"}, parse_bad, "--fps takes 1 to 100, not \"-1\""},
-        {{"--png", "d", "--fps", "0"}, parse_bad, "--fps takes"},
-        {{"--png", "d", "--speed", "2"}, parse_bad, "unknown option \"--speed\""},
-        {{"frames"}, parse_bad, "unknown option \"frames\""},
-        {{"--png"}, parse_bad, "--png needs a value"},
-        {{"--gif", ""}, parse_bad, "--gif needs a value"},
-        {{"--flag", "f.bmp"}, parse_bad, "nothing to write"},
-        {{}, parse_bad, "nothing to write"},
-        {{"--png", "d", "--help"}, parse_help, ""},
-        {{"--version"}, parse_version, ""},
-        {{"--version", "--speed", "2"}, parse_version, ""},
-    };
-    for (const auto& c : cases) {
-        std::vector<const char*> argv = {"flagwave-export"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        export_options options;
-        char why[256] = "";
-        EXPECT_EQ(parse_export_args(int(argv.size()), argv.data(), &options, why, sizeof why), c.result)
-            << c.why;
-        EXPECT_NE(strstr(why, c.why), nullptr) << why;
-    }
-}
+const delays_case delays_cases[] = {
+    {gif_timing, 35, {3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 2, 3}},
+    {gif_timing, 25, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
+    {gif_timing, 30, {3, 4, 3, 3, 4, 3, 3, 4, 3, 3, 4, 3}},
+    {gif_timing, 1, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
+    {gif_timing, 50, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {webp_timing, 35, {29, 28, 29, 28, 29, 28, 29, 29, 28, 29, 28, 29}},
+    {webp_timing, 90, {11, 11, 11, 11, 12, 11, 11, 11, 11, 11, 11, 11}},
+    {webp_timing, 1, {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+};
 
-TEST(GifDelays, SumToTheTrueTimeAndNeverGoBelowTwo)
+TEST(FrameDelays, SumToTheTrueTimeInEachFormatsUnits)
 {
-    const struct {
-        int fps;
-        std::vector<int> delays;
-    } cases[] = {
-        {35, {3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 2, 3}},
-        {25, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
-        {30, {3, 4, 3, 3, 4, 3, 3, 4, 3, 3, 4, 3}},
-        {1, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
-        {70, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
-        {100, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
-    };
-    for (const auto& c : cases) {
+    for (const delays_case& c : delays_cases) {
         std::vector<int> delays(12);
-        gif_delays(c.fps, 12, delays.data());
-        EXPECT_EQ(delays, c.delays) << c.fps << " fps";
+        frame_delays(c.timing, c.fps, 12, delays.data());
+        EXPECT_EQ(delays, c.delays) << c.timing.format << " at " << c.fps << " fps";
     }
 }
 
-run_result run_export(const std::vector<std::string>& arguments, const std::string& folder)
+TEST(FrameDelays, TheFastestEachFormatTakesKeepsEveryFrameAtItsLeast)
 {
-    return run_program(BIN_DIR "/flagwave-export", arguments, folder);
+    // 2 hundredths is 50 a second; 11 ms is 90.9 a second.
+    EXPECT_EQ(max_fps_of(gif_timing), 50);
+    EXPECT_EQ(max_fps_of(webp_timing), 90);
+}
+
+run_result run_export(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::string* input = nullptr)
+{
+    return run_program(BIN_DIR "/flagwave-export", arguments, folder, input);
 }
 
 uint8_t bands(int row, int column)
@@ -100,30 +68,43 @@ uint8_t bands(int row, int column)
     return uint8_t((row / 8 + column / 16) % 2);
 }
 
-class Export : public testing::Test {
+// The literal renderer's frame of the test flag.
+std::vector<uint8_t> expected_frame(int16_t phase)
+{
+    use_flag(make_pixels(bands));
+    return frame_of(draw_wave_literal, phase);
+}
+
+class Export : public in_temporary_folder<testing::Test> {
 protected:
-    void SetUp() override { flag = write_flag_file(folder, make_pixels(bands)); }
-
-    std::vector<uint8_t> expected_frame(int16_t phase)
+    void SetUp() override
     {
-        use_flag(make_pixels(bands));
-        std::vector<uint8_t> frame = frame_of(draw_wave_literal, phase);
-        return frame;
+        in_temporary_folder::SetUp();
+        flag = write_flag_file(folder, make_pixels(bands));
     }
-
-    std::string folder = temporary_folder();
     std::string flag;
 };
 
-TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesAndTheDac)
+// Frame k's pixels, decoded, compared at scale with the expected frame; the
+// count of pixels that differ.
+template <class colour_at>
+int wrong_pixels(int k, int scale, colour_at colour)
+{
+    std::vector<uint8_t> frame = expected_frame(int16_t(k * 30));
+    int wrong = 0;
+    for (int y = 0; y < 200 * scale; ++y)
+        for (int x = 0; x < 320 * scale; ++x)
+            wrong += colour(x, y) != vga_colour(frame[size_t(y / scale * 320 + x / scale)]);
+    return wrong;
+}
+
+TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesInTheDemosPalette)
 {
     run_result result = run_export({"--flag", flag, "--png", "frames"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
-    build_palette();
-    for (int k = 0; k < phases_per_cycle; ++k) {
-        int phase = phase_of_frame(k);
+    for (int k = 0; k < 12; ++k) {
         char name[64];
-        snprintf(name, sizeof name, "/frames/frame-%03d.png", phase);
+        snprintf(name, sizeof name, "/frames/frame-%03d.png", k * 30);
         FILE* file = fopen((folder + name).c_str(), "rb");
         ASSERT_NE(file, nullptr) << name;
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -135,31 +116,29 @@ TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesAndTheDac)
         ASSERT_EQ(png_get_image_width(png, info), 320u);
         ASSERT_EQ(png_get_image_height(png, info), 200u);
         png_colorp colours;
-        int count;
+        int count = 0;
         png_get_PLTE(png, info, &colours, &count);
         ASSERT_EQ(count, 256);
-        for (int i = 0; i < 256; ++i) {
-            uint32_t argb = dac_argb(uint8_t(i));
-            EXPECT_EQ(colours[i].red, uint8_t(argb >> 16)) << "entry " << i;
-            EXPECT_EQ(colours[i].green, uint8_t(argb >> 8)) << "entry " << i;
-            EXPECT_EQ(colours[i].blue, uint8_t(argb)) << "entry " << i;
-        }
-        std::vector<uint8_t> pixels(64000);
+        for (int i = 0; i < 256; ++i)
+            EXPECT_EQ((rgb_bytes{colours[i].red, colours[i].green, colours[i].blue}),
+                      vga_colour(i)) << i;
+        std::vector<uint8_t> indices(64000);
         for (int y = 0; y < 200; ++y)
-            png_read_row(png, pixels.data() + y * 320, nullptr);
+            png_read_row(png, indices.data() + y * 320, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
         fclose(file);
-        EXPECT_TRUE(pixels == expected_frame(int16_t(phase))) << name;
+        std::vector<uint8_t> frame = expected_frame(int16_t(k * 30));
+        EXPECT_TRUE(indices == frame) << name;
     }
 }
 
 TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
 {
-    std::string gif_path = folder + "/wave.gif";
-    run_result result = run_export({"--flag", flag, "--gif", gif_path, "--scale", "2", "--fps", "25"}, folder);
+    run_result result =
+        run_export({"--flag", flag, "--gif", "wave.gif", "--scale", "2", "--fps", "25"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
 
-    std::string bytes = read_file(gif_path);
+    std::string bytes = read_file(folder + "/wave.gif");
     ASSERT_GT(bytes.size(), 13u + 768 + 19);
     EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
     // The looping block comes right after the 256-entry colour table.
@@ -169,32 +148,153 @@ TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
     EXPECT_EQ(bytes[797] | bytes[798] << 8, 0);  // for ever
 
     int error;
-    GifFileType* gif = DGifOpenFileName(gif_path.c_str(), &error);
+    GifFileType* gif = DGifOpenFileName((folder + "/wave.gif").c_str(), &error);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
     EXPECT_EQ(gif->SWidth, 640);
     EXPECT_EQ(gif->SHeight, 400);
     ASSERT_EQ(gif->ImageCount, 12);
+    const GifColorType* map = gif->SColorMap->Colors;
     for (int k = 0; k < 12; ++k) {
         GraphicsControlBlock control;
         ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
         EXPECT_EQ(control.DelayTime, 4) << "frame " << k;
-        std::vector<uint8_t> frame = expected_frame(int16_t(k * 30));
         const GifByteType* raster = gif->SavedImages[k].RasterBits;
-        int wrong = 0;
-        for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 640; ++x)
-                wrong += raster[y * 640 + x] != frame[size_t(y / 2 * 320 + x / 2)];
-        EXPECT_EQ(wrong, 0) << "frame " << k;
+        EXPECT_EQ(wrong_pixels(k, 2, [&](int x, int y) {
+                      const GifColorType& c = map[raster[y * 640 + x]];
+                      return rgb_bytes{c.Red, c.Green, c.Blue};
+                  }), 0) << "frame " << k;
     }
     DGifCloseFile(gif, &error);
 }
 
-TEST_F(Export, PrintsUsageOnHelp)
+struct webp_frames {
+    int width = 0, height = 0, loops = -1;
+    std::vector<std::vector<uint8_t>> rgba;
+    std::vector<int> delays;
+};
+
+webp_frames decode_webp(const std::string& bytes)
 {
-    run_result result = run_export({"--help"}, folder);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: flagwave-export", 0), 0u) << result.out;
+    webp_frames got;
+    WebPData data = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    WebPAnimInfo info;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder, &info)) {
+        WebPAnimDecoderDelete(decoder);
+        return got;
+    }
+    got.width = int(info.canvas_width);
+    got.height = int(info.canvas_height);
+    got.loops = int(info.loop_count);
+    int before = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* canvas;
+        int end;
+        if (!WebPAnimDecoderGetNext(decoder, &canvas, &end))
+            break;
+        got.rgba.emplace_back(canvas, canvas + size_t(got.width) * size_t(got.height) * 4);
+        got.delays.push_back(end - before);
+        before = end;
+    }
+    WebPAnimDecoderDelete(decoder);
+    return got;
+}
+
+TEST_F(Export, WritesALoopingLosslessWebpOfTheFramesEnlarged)
+{
+    run_result result = run_export({"--flag", flag, "--webp", "wave.webp", "--scale", "2"}, folder);
+    ASSERT_EQ(result.status, 0) << result.err;
+    webp_frames got = decode_webp(read_file(folder + "/wave.webp"));
+    EXPECT_EQ(got.width, 640);
+    EXPECT_EQ(got.height, 400);
+    EXPECT_EQ(got.loops, 0);  // for ever
+    ASSERT_EQ(got.rgba.size(), 12u);
+    // 35 frames a second, each frame's end rounded to the millisecond.
+    EXPECT_EQ(got.delays, (std::vector<int>{29, 28, 29, 28, 29, 28, 29, 29, 28, 29, 28, 29}));
+    for (int k = 0; k < 12; ++k) {
+        const uint8_t* canvas = got.rgba[size_t(k)].data();
+        EXPECT_EQ(wrong_pixels(k, 2, [&](int x, int y) {
+                      const uint8_t* p = canvas + (size_t(y) * 640 + size_t(x)) * 4;
+                      return p[3] == 255 ? rgb_bytes{p[0], p[1], p[2]} : rgb_bytes{1, 2, 3};
+                  }), 0) << "frame " << k;
+    }
+}
+
+// The same bytes by a name and by the standard output, or from a flag
+// given by a name and through a pipe; an animation already there replaced
+// with no --force asked for.
+struct stream_case {
+    const char* what;
+    std::vector<std::string> by_name;    // the run into wave
+    std::vector<std::string> by_stream;  // the run whose output stream is compared with it
+    bool flag_through_pipe;
+};
+
+void PrintTo(const stream_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+const stream_case stream_cases[] = {
+    {"a GIF to the output stream", {"--gif", "wave"}, {"--gif", "-"}, false},
+    {"a WebP to the output stream", {"--webp", "wave"}, {"--webp", "-"}, false},
+    {"a WebP to the output stream and a GIF by name", {"--webp", "wave"},
+     {"--webp", "-", "--gif", "other.gif"}, false},
+    {"a flag through a pipe", {"--gif", "wave"}, {"--flag", "-", "--gif", "-"}, true},
+};
+
+class export_streams : public in_temporary_folder<testing::TestWithParam<stream_case>> {};
+
+TEST_P(export_streams, carry_what_a_file_would_hold)
+{
+    const stream_case& c = GetParam();
+    write_flag_file(folder, make_pixels(bands));
+    write_file(folder + "/wave", "an older animation");
+    std::vector<std::string> arguments = c.by_name;
+    arguments.insert(arguments.end(), {"--scale", "2"});
+    run_result named = run_export(arguments, folder);
+    ASSERT_EQ(named.status, 0) << named.err;
+    std::string flag = read_file(folder + "/flag.bmp");
+    arguments = c.by_stream;
+    arguments.insert(arguments.end(), {"--scale", "2"});
+    run_result streamed = run_export(arguments, folder, c.flag_through_pipe ? &flag : nullptr);
+    ASSERT_EQ(streamed.status, 0) << streamed.err;
+    EXPECT_EQ(streamed.err, "");
+    std::string expected = read_file(folder + "/wave");
+    EXPECT_NE(expected, "an older animation");
+    EXPECT_TRUE(streamed.out == expected)
+        << streamed.out.size() << " bytes, not " << expected.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, export_streams, testing::ValuesIn(stream_cases),
+                         [](const auto& param_info) { return case_name(param_info.param.what); });
+
+TEST_F(Export, ReadsFromAPipeOnlyWhatTheDemoReads)
+{
+    // The flag with a megabyte after it: the exporter takes the flag's bytes
+    // and leaves the rest unread, as the demo leaves the end of a file.
+    std::string flag_file = read_file(flag), followed = flag_file + std::string(1 << 20, '\x01');
+    run_result piped = run_export({"--flag", "-", "--png", "piped"}, folder, &followed);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    ASSERT_EQ(run_export({"--flag", flag, "--png", "named"}, folder).status, 0);
+    for (const std::string& name : names_in(folder + "/named"))
+        EXPECT_EQ(read_file(folder + "/piped/" + name), read_file(folder + "/named/" + name))
+            << name;
+    EXPECT_EQ(names_in(folder + "/piped").size(), 12u);
+}
+
+TEST_F(Export, EndsAsAPipesWriterDoesWhenTheReaderGoesAwayLeavingNothing)
+{
+    const char* pipeline = "set -o pipefail;"
+                           " \"$0\" --png frames --gif - --scale 4 | head -c 100 >/dev/null";
+    run_result result = run_program("bash", {"-c", pipeline, BIN_DIR "/flagwave-export"}, folder);
+    EXPECT_EQ(result.status, 128 + SIGPIPE) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"flag.bmp"});
 }
 
 // Every path under folder, from it, sorted.
@@ -216,11 +316,11 @@ struct export_error_case {
     const char* what;
     std::function<void(const std::string& folder)> set_up;  // beside flag.bmp, the flag
     std::vector<std::string> arguments;
-    int status;
     const char* message;  // what the error stream starts with
     std::vector<std::string> left;  // every path in the folder afterwards
     std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
-    bool (*runs_here)() = nullptr;  // false where the row cannot be set up
+    bool input_a_folder = false;    // the standard input is a folder, which no read can take
+    bool input_a_terminal = false;  // the standard input is a terminal
 };
 
 void PrintTo(const export_error_case& c, std::ostream* out)
@@ -230,50 +330,77 @@ void PrintTo(const export_error_case& c, std::ostream* out)
 
 const export_error_case export_error_cases[] = {
     {"a missing flag, and no folder made for the frames", nullptr,
-     {"--flag", "none.bmp", "--png", "frames"}, 1,
+     {"--flag", "none.bmp", "--png", "frames"},
      "flagwave-export: cannot open none.bmp: No such file or directory\n", {"flag.bmp"}},
     {"a folder for a flag", [](const std::string& f) { mkdir((f + "/pictures").c_str(), 0777); },
-     {"--flag", "pictures", "--gif", "out.gif"}, 1,
+     {"--flag", "pictures", "--gif", "out.gif"},
      "flagwave-export: cannot open pictures: Is a directory\n", {"flag.bmp", "pictures"}},
+    {"a flag through a pipe that cannot be read, and nothing made", nullptr,
+     {"--flag", "-", "--png", "frames"},
+     "flagwave-export: cannot read the flag from standard input: Is a directory\n", {"flag.bmp"},
+     nullptr, true},
+    {"a flag from a terminal, which is not read at all", nullptr, {"--flag", "-", "--gif", "a.gif"},
+     "flagwave-export: will not read a flag from a terminal: give --flag FILE, or a pipe\n",
+     {"flag.bmp"}, nullptr, false, true},
     {"a file where the frames' folder would be", [](const std::string& f) { write_file(f + "/a-file", "mine"); },
-     {"--png", "a-file"}, 1, "flagwave-export: cannot write to a-file: it is not a folder\n",
+     {"--png", "a-file"}, "flagwave-export: cannot write to a-file: it is not a folder\n",
      {"a-file", "flag.bmp"}},
     {"a GIF inside a file", [](const std::string& f) { write_file(f + "/a-file", "mine"); },
-     {"--gif", "a-file/out.gif"}, 1, "flagwave-export: cannot write a-file/out.gif: Not a directory\n",
+     {"--gif", "a-file/out.gif"}, "flagwave-export: cannot write a-file/out.gif: Not a directory\n",
      {"a-file", "flag.bmp"}},
     {"a GIF in a missing folder, and neither the frames nor their folder left", nullptr,
-     {"--png", "frames", "--gif", "no/such/out.gif"}, 1,
+     {"--png", "frames", "--gif", "no/such/out.gif"},
      "flagwave-export: cannot write no/such/out.gif: No such file or directory\n", {"flag.bmp"}},
     {"a frame that cannot be written, and none of the others left",
      [](const std::string& f) {
          mkdir((f + "/frames").c_str(), 0777);
          mkdir((f + "/frames/frame-150.png").c_str(), 0777);
      },
-     {"--png", "frames"}, 1, "flagwave-export: cannot write frames/frame-150.png: Is a directory\n",
+     {"--png", "frames"}, "flagwave-export: cannot write frames/frame-150.png: Is a directory\n",
      {"flag.bmp", "frames", "frames/frame-150.png"}},
-    {"the GIF over the flag it reads", nullptr, {"--gif", "flag.bmp"}, 1,
+    {"the GIF over the flag it reads", nullptr, {"--gif", "flag.bmp"},
      "flagwave-export: cannot write flag.bmp: it is the flag being read\n", {"flag.bmp"}},
     {"the GIF over the flag by way of a link", [](const std::string& f) { make_link(f, "flag.bmp", "wave.gif"); },
-     {"--gif", "wave.gif"}, 1, "flagwave-export: cannot write wave.gif: it is the flag being read\n",
+     {"--gif", "wave.gif"}, "flagwave-export: cannot write wave.gif: it is the flag being read\n",
      {"flag.bmp", "wave.gif"}, [](const std::string& f) { EXPECT_EQ(link_target(f + "/wave.gif"), "flag.bmp"); }},
     {"a frame over the flag, and none of the others left",
      [](const std::string& f) {
          mkdir((f + "/frames").c_str(), 0777);
          ASSERT_EQ(link((f + "/flag.bmp").c_str(), (f + "/frames/frame-090.png").c_str()), 0);
      },
-     {"--png", "frames"}, 1, "flagwave-export: cannot write frames/frame-090.png: it is the flag being read\n",
+     {"--png", "frames"},
+     "flagwave-export: cannot write frames/frame-090.png: it is the flag being read\n",
      {"flag.bmp", "frames", "frames/frame-090.png"}},
-    {"a device that is full", [](const std::string& f) { make_full_device(f + "/full"); },
-     {"--gif", "full"}, 1, "flagwave-export: cannot write full: No space left on device\n",
-     {"flag.bmp", "full"},
-     [](const std::string& f) {
-         struct stat info;
-         ASSERT_EQ(lstat((f + "/full").c_str(), &info), 0);
-         EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
+    {"the GIF over a frame, and not even the frames' folder left", nullptr,
+     {"--png", "frames", "--gif", "frames/frame-030.png"},
+     "flagwave-export: cannot write frames/frame-030.png: it is frames/frame-030.png too, and two"
+     " outputs cannot be the same file\n",
+     {"flag.bmp"}},
+    {"the WebP over a frame by another way to its folder",
+     [](const std::string& f) { mkdir((f + "/frames").c_str(), 0777); },
+     {"--png", "frames", "--webp", "./frames/../frames/frame-330.png"},
+     "flagwave-export: cannot write ./frames/../frames/frame-330.png: it is frames/frame-330.png"
+     " too, and two outputs cannot be the same file\n",
+     {"flag.bmp", "frames"}},
+    {"the WebP over the GIF by way of a link to a file not made yet",
+     [](const std::string& f) { make_link(f, "wave.gif", "wave.webp"); },
+     {"--gif", "wave.gif", "--webp", "wave.webp"},
+     "flagwave-export: cannot write wave.webp: it is wave.gif too, and two outputs cannot be the"
+     " same file\n",
+     {"flag.bmp", "wave.webp"}},
+    {"two frames that are one file", [](const std::string& f) {
+         mkdir((f + "/frames").c_str(), 0777);
+         make_link(f, "frame-000.png", "frames/frame-030.png");
      },
-     full_devices_can_be_made},
-    {"a bad command line gives the usage", nullptr, {"--scale", "0", "--gif", "out.gif"}, 2,
-     "flagwave-export: --scale takes 1 to 8, not \"0\"\nusage: flagwave-export", {"flag.bmp"}},
+     {"--png", "frames"},
+     "flagwave-export: cannot write frames/frame-030.png: it is frames/frame-000.png too, and two"
+     " outputs cannot be the same file\n",
+     {"flag.bmp", "frames", "frames/frame-030.png"}},
+    {"the GIF on the output stream and the WebP there by its name", nullptr,
+     {"--gif", "-", "--webp", "/dev/stdout"},
+     "flagwave-export: cannot write /dev/stdout: it is standard output too, and two outputs"
+     " cannot be the same file\n",
+     {"flag.bmp"}},
 };
 
 class export_errors : public in_temporary_folder<testing::TestWithParam<export_error_case>> {};
@@ -281,14 +408,20 @@ class export_errors : public in_temporary_folder<testing::TestWithParam<export_e
 TEST_P(export_errors, fail_clearly_and_leave_the_folder_as_it_was)
 {
     const export_error_case& c = GetParam();
-    if (c.runs_here && !c.runs_here())
-        GTEST_SKIP() << "this machine cannot set the case up";
     write_flag_file(folder, make_pixels(bands));
     if (c.set_up)
         c.set_up(folder);
     std::string flag = read_file(folder + "/flag.bmp");
-    run_result result = run_export(c.arguments, folder);
-    EXPECT_EQ(result.status, c.status);
+    stand_in* terminal = c.input_a_terminal ? terminal_stand_in() : nullptr;
+    std::string input = terminal ? stand_in_path(terminal) : ".";
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" < " + input,
+                                          BIN_DIR "/flagwave-export"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    run_result result = c.input_a_folder || terminal ? run_program("sh", arguments, folder)
+                                                     : run_export(c.arguments, folder);
+    if (terminal)
+        close_stand_in(terminal, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(paths_under(folder), c.left);
@@ -298,70 +431,6 @@ TEST_P(export_errors, fail_clearly_and_leave_the_folder_as_it_was)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, export_errors, testing::ValuesIn(export_error_cases),
-                         [](const auto& param_info) { return case_name(param_info.param.what); });
-
-struct export_output_case {
-    const char* what;
-    std::function<void(const std::string& folder)> set_up;  // beside flag.bmp, the flag
-    const char* given;    // to --gif; null for the device
-    const char* written;  // where the GIF must land; null for the device
-    std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
-    stand_in* (*device)(const std::string& folder) = nullptr;
-};
-
-void PrintTo(const export_output_case& c, std::ostream* out)
-{
-    *out << c.what;
-}
-
-const export_output_case export_output_cases[] = {
-    {"a link is followed, and stays a link, with nothing left beside its file",
-     [](const std::string& f) {
-         mkdir((f + "/real").c_str(), 0777);
-         write_file(f + "/real/wave.gif", "an older animation");
-         make_link(f, "real/wave.gif", "wave.gif");
-     },
-     "wave.gif", "real/wave.gif",
-     [](const std::string& f) {
-         EXPECT_EQ(link_target(f + "/wave.gif"), "real/wave.gif");
-         EXPECT_EQ(names_in(f + "/real"), std::vector<std::string>{"wave.gif"});
-     }},
-    {"a file replaced keeps its permissions, and its owner where that may be kept",
-     [](const std::string& f) { write_file_to_replace(f + "/wave.gif"); }, "wave.gif", "wave.gif",
-     [](const std::string& f) { expect_kept(f + "/wave.gif"); }},
-    {"a FIFO is written into, and stays a FIFO", nullptr, nullptr, nullptr,
-     [](const std::string& f) {
-         struct stat info;
-         ASSERT_EQ(lstat((f + "/pipe").c_str(), &info), 0);
-         EXPECT_TRUE(S_ISFIFO(info.st_mode));
-     },
-     [](const std::string& f) { return fifo_stand_in(f + "/pipe"); }},
-    {"a terminal is written into", nullptr, nullptr, nullptr, nullptr,
-     [](const std::string&) { return terminal_stand_in(); }},
-};
-
-class export_outputs : public in_temporary_folder<testing::TestWithParam<export_output_case>> {};
-
-// The same animation as a run into a new file, which the tests above check.
-TEST_P(export_outputs, write_the_gif_where_the_name_leads_without_replacing_what_is_not_a_file)
-{
-    const export_output_case& c = GetParam();
-    write_flag_file(folder, make_pixels(bands));
-    ASSERT_EQ(run_export({"--gif", "plain.gif"}, folder).status, 0);
-    std::string plain = read_file(folder + "/plain.gif");
-    unlink((folder + "/plain.gif").c_str());
-    if (c.set_up)
-        c.set_up(folder);
-    stand_in* device = c.device ? c.device(folder) : nullptr;
-    run_result result = run_export({"--gif", device ? stand_in_path(device) : c.given}, folder);
-    std::string got = device ? close_stand_in(device, plain.size()) : read_file(folder + "/" + c.written);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(got == plain) << got.size() << " bytes, not the " << plain.size() << " expected";
-    if (c.still)
-        c.still(folder);
-}
-
-INSTANTIATE_TEST_SUITE_P(cases, export_outputs, testing::ValuesIn(export_output_cases),
                          [](const auto& param_info) { return case_name(param_info.param.what); });
 
 }  // namespace

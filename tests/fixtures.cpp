@@ -4,6 +4,7 @@
 
 #include <ctype.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -87,13 +88,31 @@ static std::string read_all(FILE* file)
     return bytes;
 }
 
+// Writes bytes into the pipe and closes it; a reader that stops early
+// just ends the writing.
+static void feed_pipe(int end, const std::string& bytes)
+{
+    struct sigaction ignore = {}, before;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &before);
+    for (size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(end, bytes.data() + at, bytes.size() - at);
+        if (n <= 0)
+            break;
+        at += size_t(n);
+    }
+    close(end);
+    sigaction(SIGPIPE, &before, nullptr);
+}
+
 run_result run_program(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder)
+                       const std::string& folder, const std::string* input)
 {
     FILE* out = tmpfile();
     FILE* err = tmpfile();
-    if (!out || !err)
-        throw std::runtime_error("cannot make files for a program's output");
+    int pipe_ends[2] = {-1, -1};
+    if (!out || !err || (input && pipe2(pipe_ends, O_CLOEXEC) != 0))
+        throw std::runtime_error("cannot make files for a program's input and output");
     fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
@@ -101,14 +120,18 @@ run_result run_program(const std::string& program, const std::vector<std::string
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        int nothing = open("/dev/null", O_RDONLY);
-        if (nothing < 0 || chdir(folder.c_str()) != 0)
+        int in = input ? pipe_ends[0] : open("/dev/null", O_RDONLY);
+        if (in < 0 || chdir(folder.c_str()) != 0)
             _exit(127);
-        dup2(nothing, 0);
+        dup2(in, 0);
         dup2(fileno(out), 1);
         dup2(fileno(err), 2);
         execvp(program.c_str(), argv.data());
         _exit(127);
+    }
+    if (input) {
+        close(pipe_ends[0]);
+        feed_pipe(pipe_ends[1], *input);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
@@ -162,6 +185,17 @@ void use_flag(const std::vector<uint8_t>& pixels)
     free(flag_data);
     flag_data = static_cast<uint8_t*>(calloc(flag_data_size, 1));
     memcpy(pixel_block(), pixels.data(), pixels.size());
+}
+
+rgb_bytes vga_colour(int index)
+{
+    auto v = uint8_t((index % 64 * 255 + 31) / 63);
+    switch (index / 64) {
+    case 0: return {v, 0, 0};
+    case 1: return {0, v, 0};
+    case 2: return {0, 0, v};
+    default: return {v, v, v};
+    }
 }
 
 struct stand_in {
@@ -275,6 +309,42 @@ bool full_devices_can_be_made()
         remove_folder(folder);
     }
     return can;
+}
+
+static std::string fat_mount;  // this process's FAT, while it is mounted
+
+static void unmount_fat()
+{
+    run_program("fusermount", {"-u", fat_mount}, "/");
+}
+
+// The file system's tools, which may be outside a user's PATH.
+static std::string system_program(const char* name)
+{
+    std::string path = std::string("/usr/sbin/") + name;
+    return access(path.c_str(), X_OK) == 0 ? path : name;
+}
+
+std::string fat_folder()
+{
+    static bool tried;
+    if (tried)
+        return fat_mount;
+    tried = true;
+    if (access("/dev/fuse", R_OK | W_OK) != 0)
+        return "";
+    std::string folder = temporary_folder(), mount = folder + "/stick";
+    struct stat outside, inside;
+    if (mkdir(mount.c_str(), 0755) != 0
+        || run_program(system_program("mkfs.fat"), {"-C", "fat.img", "4096"}, folder).status != 0
+        || run_program("fusefat", {"-o", "rw+", "fat.img", mount}, folder).status != 0)
+        return "";
+    if (stat(folder.c_str(), &outside) != 0 || stat(mount.c_str(), &inside) != 0
+        || inside.st_dev == outside.st_dev)
+        return "";
+    fat_mount = mount;
+    atexit(unmount_fat);  // before the folder is removed, which was asked for first
+    return fat_mount;
 }
 
 std::string link_target(const std::string& path)

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ struct run_result {
 };
 
 // Runs program (looked up on PATH if it has no slash) with these arguments
-// in folder, its input from /dev/null, and waits for it.
+// in folder, and waits for it. Its input comes through a pipe with the
+// bytes of input, or from /dev/null without.
 run_result run_program(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder);
+                       const std::string& folder, const std::string* input = nullptr);
 
 // A test case's description as a name GoogleTest takes: letters, digits, _.
 std::string case_name(const char* what);
@@ -52,6 +54,12 @@ std::vector<uint8_t> make_pixels(uint8_t (*rule)(int row, int column));
 
 // Fills flag_data with these 200x120 indices, as load_flag would.
 void use_flag(const std::vector<uint8_t>& pixels);
+
+// The demo's palette as a VGA shows it, worked out here from its ramps:
+// 64 levels each of red, green, blue and grey, each 6-bit level v made 8
+// bits as (v * 255 + 31) / 63.
+using rgb_bytes = std::array<uint8_t, 3>;
+rgb_bytes vga_colour(int index);
 
 // Something that is not a file, for a program to write to: what it writes
 // is read as it comes, as at the other end of a pipe or a terminal, so the
@@ -75,6 +83,12 @@ std::string close_stand_in(stand_in* device, size_t expected);
 bool make_full_device(const std::string& path);
 // Whether make_full_device works here.
 bool full_devices_can_be_made();
+
+// A folder on a FAT file system of its own, mounted through FUSE for this
+// process and unmounted at its exit: no hard links, no modes, no case in
+// names, as on a USB stick. "" where it cannot be had (no /dev/fuse, no
+// fusefat or mkfs.fat, or no leave to mount).
+std::string fat_folder();
 
 // Where the link at path leads, or "(not a link)".
 std::string link_target(const std::string& path);

@@ -5,6 +5,6 @@
 
 #include <vector>
 
-// The back buffer as draw (draw_wave, one of its strategies or the literal
-// renderer) leaves it for phase, drawn over a cleared one.
+// The back buffer as draw (draw_wave or the literal rule) leaves it for
+// phase, drawn over a cleared one.
 std::vector<uint8_t> frame_of(void (*draw)(int16_t), int16_t phase);

@@ -1,6 +1,6 @@
-// Whole frames of the shipped renderer against the literal one, for flags
-// of every kind and all twelve phases. A mismatch leaves both frames as
-// PNG files to look at.
+// Whole frames of the renderer against the literal rule, for flags of
+// every kind and all twelve phases. A mismatch leaves both frames as PNG
+// files to look at.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,24 +12,21 @@
 #include "tests/fixtures.h"
 #include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
+#include "tools/common/frames.h"
 #include "tools/common/png_file.h"
 #include "vga/back_buffer.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
-#include "wave/draw_fixed.h"
-#include "wave/draw_rows.h"
-#include "wave/draw_tables.h"
 #include "wave/wave.h"
-#include "wave/wave_math.h"
 
 namespace {
 
 // Writes the frame into the test's working folder; returns its name.
 std::string save_for_a_person(const std::string& name, const std::vector<uint8_t>& frame)
 {
-    uint32_t palette[256];
+    uint8_t palette[256 * 3];
     build_palette();
-    dac_argb_table(palette);
+    frame_palette(palette);
     char why[256];
     std::string path = "mismatch-" + name + ".png";
     if (!write_indexed_png(path.c_str(), frame.data(), 320, 200, palette, why, sizeof why))
@@ -37,34 +34,28 @@ std::string save_for_a_person(const std::string& name, const std::vector<uint8_t
     return path;
 }
 
-// Every way of drawing the build can choose, and draw_wave as chosen.
-const struct {
-    const char* name;
-    void (*draw)(int16_t);
-} renderers[] = {
-    {"draw_wave", draw_wave},
-    {"tables", draw_wave_tables},
-    {"rows", draw_wave_rows},
-    {"fixed", draw_wave_fixed},
-};
-
-void expect_frames_match_literal(const std::string& kind, const std::vector<int16_t>& phases)
+// Each phase's frame from draw_wave against the literal rule's for the
+// phase given beside it.
+void expect_frames_match_literal(const std::string& kind,
+                                 const std::vector<std::pair<int16_t, int16_t>>& phases)
 {
-    for (int16_t phase : phases) {
-        std::vector<uint8_t> expected = frame_of(draw_wave_literal, phase);
-        for (const auto& renderer : renderers) {
-            std::vector<uint8_t> actual = frame_of(renderer.draw, phase);
-            if (actual != expected) {
-                std::string name = kind + "-" + renderer.name + "-" + std::to_string(phase);
-                ADD_FAILURE() << kind << ": " << renderer.name << "'s frame for phase " << phase
-                              << " differs; see " << save_for_a_person(name + "-actual", actual)
-                              << " and " << save_for_a_person(name + "-expected", expected);
-            }
+    for (auto [phase, literal_phase] : phases) {
+        std::vector<uint8_t> expected = frame_of(draw_wave_literal, literal_phase);
+        std::vector<uint8_t> actual = frame_of(draw_wave, phase);
+        if (actual != expected) {
+            std::string name = kind + "-" + std::to_string(phase);
+            ADD_FAILURE() << kind << ": the frame for phase " << phase << " differs from the rule's"
+                          << " for " << literal_phase << "; see "
+                          << save_for_a_person(name + "-actual", actual) << " and "
+                          << save_for_a_person(name + "-expected", expected);
         }
     }
 }
 
-const std::vector<int16_t> cycle = {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330};
+const std::vector<std::pair<int16_t, int16_t>> cycle = {
+    {0, 0},     {30, 30},   {60, 60},   {90, 90},   {120, 120}, {150, 150},
+    {180, 180}, {210, 210}, {240, 240}, {270, 270}, {300, 300}, {330, 330},
+};
 
 uint8_t random_index(int, int)
 {
@@ -108,12 +99,21 @@ TEST(Frames, EqualTheLiteralRendererForLoadedFiles)
         expect_frames_match_literal(file.kind, cycle);
         release_flag();
     }
+    load_flag(SOURCE_DIR "/assets/flag.bmp");
+    expect_frames_match_literal("shipped", cycle);
+    release_flag();
 }
 
-TEST(Frames, EqualTheLiteralRendererForPhasesOutsideTheCycle)
+// The wave repeats every full turn, and a phase between two of the cycle's
+// draws the one below it.
+TEST(Frames, OfPhasesOutsideTheCycleAreTheCyclesFramesBelowThem)
 {
     use_flag(make_pixels(random_index));
-    expect_frames_match_literal("odd-phases", {-360, -30, 1, 45, 359, 360, 390, 720, 7200});
+    expect_frames_match_literal("odd-phases", {
+        {-32768, 330}, {-360, 0}, {-30, 330}, {-1, 330}, {1, 0},     {29, 0},
+        {45, 30},      {359, 330}, {360, 0},  {390, 30}, {720, 0},   {7200, 0},
+        {32767, 0},
+    });
     release_flag();
 }
 
@@ -121,11 +121,10 @@ TEST(Frames, EqualTheLiteralRendererForPhasesOutsideTheCycle)
 // two pairs on one pixel the earlier wins.
 void draw_backwards(int16_t phase)
 {
-    for (int16_t r = 119; r >= 0; --r)
-        for (int16_t c = 199; c >= 0; --c) {
-            double row_wave = wave_value(phase, r), column_wave = wave_value(phase, c);
-            plot_pair(place(c, x_shift_of(row_wave)), place(r, y_shift_of(column_wave)),
-                      shade(pixel_block()[r * 200 + c] != 0, row_wave, column_wave));
+    for (int16_t r = flag_height - 1; r >= 0; --r)
+        for (int16_t c = flag_width - 1; c >= 0; --c) {
+            literal_pair pair = literal_pixel(phase, r, c);
+            plot_pair(pair.x, pair.y, pair.colour);
         }
 }
 
@@ -135,8 +134,7 @@ TEST(Frames, KeepTheLaterOfOverlappingPairs)
     for (int16_t phase : {int16_t(0), int16_t(150)}) {
         std::vector<uint8_t> forwards = frame_of(draw_wave_literal, phase);
         ASSERT_NE(frame_of(draw_backwards, phase), forwards) << "no overlaps to tell apart";
-        for (const auto& renderer : renderers)
-            EXPECT_EQ(frame_of(renderer.draw, phase), forwards) << renderer.name << " at " << phase;
+        EXPECT_EQ(frame_of(draw_wave, phase), forwards) << "at " << phase;
     }
     release_flag();
 }
@@ -157,8 +155,7 @@ TEST(Frames, AreDrawnFromTheFlagAsItIsNow)
     pixel_block()[60 * 200 + 100] = 1;
     std::vector<uint8_t> after = frame_of(draw_wave, 0);
     EXPECT_NE(after, before);
-    for (const auto& renderer : renderers)
-        EXPECT_EQ(frame_of(renderer.draw, 0), frame_of(draw_wave_literal, 0)) << renderer.name;
+    EXPECT_EQ(after, frame_of(draw_wave_literal, 0));
     release_flag();
 }
 

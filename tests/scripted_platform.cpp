@@ -100,7 +100,7 @@ void plot_pair(int16_t x, int16_t y, int16_t colour)
     plots.push_back({x, y, colour});
 }
 
-void plot_pair_at(uint16_t offset, uint8_t colour)
+void plot_pair_at(uint16_t offset, uint16_t pair)
 {
-    plots.push_back({int16_t(offset % 320), int16_t(offset / 320), colour});
+    plots.push_back({int16_t(offset % 320), int16_t(offset / 320), int16_t(pair & 0xff)});
 }

@@ -25,6 +25,19 @@ constexpr bool pair_on_screen(int16_t x, int16_t y)
 // would leave the screen.
 void plot_pair(int16_t x, int16_t y, int16_t colour);
 
-// plot_pair for a pair already known to be on screen, at y * 320 + x, for
-// a renderer that did the clip test once, ahead of many frames.
-void plot_pair_at(uint16_t offset, uint8_t colour);
+// A pair's two bytes as one 16-bit value, for a renderer to make ahead of
+// its stores.
+constexpr uint16_t pair_of(uint8_t colour)
+{
+    return uint16_t(colour * 0x0101);
+}
+
+// plot_pair for a pair already known to be on screen, at y * 320 + x, and
+// made by pair_of, for a renderer that did the clip test once, ahead of
+// many frames.
+void plot_pair_at(uint16_t offset, uint16_t pair);
+
+// Where memory comes in 64 KB segments, as on DOS, the segment whose
+// offsets 0 to 63999 hold the buffer, for a renderer's loop in machine code
+// to store into; 0 while there is none. A flat machine has no such thing.
+extern uint16_t back_buffer_segment;

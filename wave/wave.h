@@ -3,15 +3,7 @@
 
 #include <stdint.h>
 
-constexpr double deg_to_rad = 0.017453292;  // as the original had it, not pi/180
-constexpr int16_t angle_step = 5;           // degrees per row and per column
-constexpr float wave_amplitude = 12.0f;
-constexpr float sway_divisor = 2.0f;        // wave value to pixels of shift
-constexpr float origin_x = 60.0f;           // where flag column 0 rests
-constexpr float origin_y = 40.0f;           // where flag row 0 rests
-constexpr float foreground_base = 232.0f;   // grey ramp, 40 levels in
-constexpr float background_base = 40.0f;    // red ramp, 40 levels in
-
+constexpr int16_t angle_step = 5;                             // degrees per row and per column
 constexpr int16_t full_turn = 360;                            // degrees in a cycle of the wave
 constexpr int16_t phase_step = 30;                            // degrees the wave moves per frame
 constexpr int16_t phases_per_cycle = full_turn / phase_step;  // 0, 30, ..., 330
@@ -22,12 +14,16 @@ constexpr int16_t phase_of_frame(int k)
     return int16_t(k * phase_step);
 }
 
-// Whether phase is one of the cycle's, which renderers may prepare for.
-constexpr bool phase_in_cycle(int16_t phase)
+// Which frame of the cycle draws phase: the wave repeats every full turn,
+// and a phase between two of the cycle's is taken down to the one below.
+constexpr int16_t frame_of_phase(int16_t phase)
 {
-    return phase >= 0 && phase < phases_per_cycle * phase_step && phase % phase_step == 0;
+    return int16_t((phase % full_turn + full_turn) % full_turn / phase_step);
 }
 
 // Draws every flag pixel as a pair, moved and shaded by the row's and the
-// column's wave for this phase in degrees. Later pairs cover earlier ones.
+// column's wave for this phase in degrees, exactly as two cosines a pixel
+// in double precision, truncated toward zero, would. Later pairs cover
+// earlier ones. The demo draws the cycle's phases, 0, 30, ..., 330; any
+// other draws the frame that frame_of_phase gives it.
 void draw_wave(int16_t phase);

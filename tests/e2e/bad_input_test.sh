@@ -30,7 +30,7 @@ as_user() {
 }
 
 start_xvfb
-"$bin/flagwave-make-flag" "$work/good.bmp"
+"$bin/flagwave-draw-shipped-flag" "$work/good.bmp"
 
 # --- flag.bmp, read by the demo in a window -------------------------------
 # Each row: name, how to make flag.bmp in a fresh folder, then either
@@ -102,11 +102,11 @@ fi
 # A full disk: a tiny tmpfs, where mounting one is allowed.
 mkdir -p "$work/full"
 if mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
-    for tool in export mkflag make-flag; do
+    for tool in export mkflag draw-shipped-flag; do
         case $tool in
             export) command=("$bin/flagwave-export" --flag "$work/good.bmp" --gif "$work/full/wave.gif" --scale 4) ;;
             mkflag) command=("$bin/flagwave-mkflag" "$work/good.bmp" -o "$work/full/flag.bmp") ;;
-            make-flag) command=("$bin/flagwave-make-flag" "$work/full/flag.bmp") ;;
+            draw-shipped-flag) command=("$bin/flagwave-draw-shipped-flag" "$work/full/flag.bmp") ;;
         esac
         # A flag is small: the filler leaves room for all but its last bytes.
         [ $tool = export ] || head -c 40000 /dev/zero >"$work/full/filler"
@@ -183,7 +183,7 @@ interrupt_row() {
         finished=$(find "$dir" -type f | wc -l)
         [ "$finished" = "$outputs" ] || { fail "interrupt $name: $finished files, not $outputs"; return; }
     fi
-    if [ -n "$(find "$dir" -name '.*.*' -o -path "$dir/tmp/*")" ]; then
+    if [ -n "$(find "$dir" -name '.flagwave-*' -o -path "$dir/tmp/*")" ]; then
         fail "interrupt $name: left $(cd "$dir" && find . -mindepth 1)"
         return
     fi
@@ -202,16 +202,16 @@ export_png=("$bin/flagwave-export" --flag "$work/good.bmp" --png frames --scale 
 convert -size 4000x3000 plasma:fractal "$work/big.png" 2>/dev/null
 mkflag_preview=("$bin/flagwave-mkflag" "$work/big.png" --preview preview.png)
 ignoring_hup_and_int=(bash -c "trap '' HUP INT; exec \"\$@\"" -)
-interrupt_row export-gif INT ends ".wave.gif.*" 0 "${export_gif[@]}"
-interrupt_row export-png INT ends ".frame-*.png.*" 0 "${export_png[@]}"
-interrupt_row mkflag-preview INT ends ".preview.png.*" 0 "${mkflag_preview[@]}"
-interrupt_row export-gif-hup HUP ends ".wave.gif.*" 0 "${export_gif[@]}"
-interrupt_row export-gif-nohup HUP goes-on ".wave.gif.*" 1 nohup "${export_gif[@]}"
-interrupt_row export-png-hup-ignored HUP goes-on ".frame-*.png.*" 12 \
+interrupt_row export-gif INT ends ".flagwave-*" 0 "${export_gif[@]}"
+interrupt_row export-png INT ends ".flagwave-*" 0 "${export_png[@]}"
+interrupt_row mkflag-preview INT ends ".flagwave-*" 0 "${mkflag_preview[@]}"
+interrupt_row export-gif-hup HUP ends ".flagwave-*" 0 "${export_gif[@]}"
+interrupt_row export-gif-nohup HUP goes-on ".flagwave-*" 1 nohup "${export_gif[@]}"
+interrupt_row export-png-hup-ignored HUP goes-on ".flagwave-*" 12 \
     "${ignoring_hup_and_int[@]}" "${export_png[@]}"
-interrupt_row export-png-int-ignored INT goes-on ".frame-*.png.*" 12 \
+interrupt_row export-png-int-ignored INT goes-on ".flagwave-*" 12 \
     "${ignoring_hup_and_int[@]}" "${export_png[@]}"
-interrupt_row mkflag-preview-int-ignored INT goes-on ".preview.png.*" 2 \
+interrupt_row mkflag-preview-int-ignored INT goes-on ".flagwave-*" 2 \
     "${ignoring_hup_and_int[@]}" "${mkflag_preview[@]}"
 
 # --- the demo's window, taken away from it -------------------------------

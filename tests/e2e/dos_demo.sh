@@ -1,8 +1,9 @@
 #!/bin/bash
 # FLAGWAVE.COM as a person meets it in DOSBox, under a private Xvfb: without
-# FLAG.BMP it ends with its message, text mode and errorlevel 1; with it the
-# window shows the host's frames, and a key (space, or Ctrl-C) ends it with
-# text mode back, after which the batch file goes on.
+# FLAG.BMP, or with a folder of that name, it ends with its message, text
+# mode and errorlevel 1; with it the window shows the host's frames, and a
+# key (space, or Ctrl-C) ends it with text mode back, after which the batch
+# file goes on. With its input from a file it still waits for a real key.
 # Usage: dos_demo.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -euo pipefail
 bin=$1
@@ -35,26 +36,37 @@ fail() {
     exit 1
 }
 
-# Each run: its name, the folder it runs in (only C:\ holds FLAG.BMP), the
-# key that ends it, and the errorlevel it ends with.
+# Each run: its name, the folder it runs in (only C:\ holds FLAG.BMP, and
+# in C:\FOLDER it is a folder), the file its input comes from (- for the
+# keyboard), the key that ends it, the errorlevel it ends with, and for a
+# run that fails, what the text screen says after it. DOS tells a program
+# whose input is a file that a key is waiting, and the demo then waits for
+# a real one in its place.
 cases=(
-    'NOFLAG \NOFLAG none 1'
-    'SPACE \ space 0'
-    'CTRLC \ ctrl+c 0'
+    'NOFLAG \NOFLAG - none 1 flagwave: cannot open flag.bmp: No such file or directory'
+    'FOLDER \FOLDER - none 1 flagwave: cannot open flag.bmp: Permission denied'
+    'SPACE \ - space 0'
+    'CTRLC \ - ctrl+c 0'
+    'REDIRECT \ C:\IN.TXT space 0'
 )
 
 drive=$work/c
-mkdir -p "$drive/NOFLAG"
+mkdir -p "$drive/NOFLAG" "$drive/FOLDER/FLAG.BMP"
 cp "$bin/FLAGWAVE.COM" "$helpers/FWTEXT.COM" "$drive/"
 cp "$source_dir/assets/flag.bmp" "$drive/FLAG.BMP"
+printf 'x\r\n' >"$drive/IN.TXT"
 "$bin/flagwave-export" --png "$work/frames" --flag "$drive/FLAG.BMP"
 
 # Each run leaves its errorlevel and the text screen after it, then pauses
 # so that the window can be looked at while it is still in that state.
 batch=("@echo off")
 for entry in "${cases[@]}"; do
-    read -r name folder _ _ <<<"$entry"
-    batch+=("cd $folder" "C:\\FLAGWAVE.COM")
+    read -r name folder input _ <<<"$entry"
+    if [ "$input" = - ]; then
+        batch+=("cd $folder" "C:\\FLAGWAVE.COM")
+    else
+        batch+=("cd $folder" "C:\\FLAGWAVE.COM < $input")
+    fi
     mapfile -t -O "${#batch[@]}" batch < <(dos_errorlevel_lines "$name")
     batch+=("C:\\FWTEXT.COM > C:\\$name.SCR" "pause > NUL")
 done
@@ -111,12 +123,18 @@ shows_a_frame() {
 }
 
 for entry in "${cases[@]}"; do
-    read -r name _ key errorlevel <<<"$entry"
+    read -r name _ input key errorlevel message <<<"$entry"
     if [ "$key" != none ]; then
         wait_for_size 320x200 || fail "$name: the window never showed mode 13h"
-        shows_a_frame || fail "$name: no shot showed one of the host's frames:
+        if [ "$input" = - ]; then
+            shows_a_frame || fail "$name: no shot showed one of the host's frames:
 $(cat "$work/shots.log")
 the shots are in $failures"
+        else
+            sleep 2
+            [ ! -e "$drive/$name.TXT" ] && [ "$(window_size)" = 320x200 ] ||
+                fail "$name: the demo ended on its redirected input"
+        fi
         # A key can be lost on a loaded machine: press again while the demo
         # still shows mode 13h, and only then.
         for _ in 1 2 3; do
@@ -130,10 +148,9 @@ the shots are in $failures"
     [ "$got" = "$errorlevel" ] || fail "$name: errorlevel $got, not $errorlevel"
     wait_for_file "$drive/$name.SCR" 10 || fail "$name: no copy of the text screen"
     wait_for_size 640x400 || fail "$name: the window is $(window_size), not text mode"
-    if [ "$name" = NOFLAG ]; then
+    if [ -n "$message" ]; then
         # Every other byte of text memory is a character.
         screen=$(od -An -v -tu1 -w2 "$drive/$name.SCR" | awk '{ printf "%c", $1 }')
-        message="flagwave: cannot open flag.bmp"
         [[ "$screen" == *"$message"* ]] || fail "$name: the screen does not say \"$message\""
     fi
     echo "$name: ends with errorlevel $errorlevel, in text mode"

@@ -29,8 +29,8 @@ static std::vector<uint8_t> read_whole(const char* path)
 
 static void save_pair(const char* dir, int16_t phase, const uint8_t* theirs, const uint8_t* ours)
 {
-    uint32_t palette[dac_entries];
-    dac_argb_table(palette);
+    uint8_t palette[dac_entries * 3];
+    frame_palette(palette);
     char path[4096], why[256];
     snprintf(path, sizeof path, "%s/frame-%03d-dump.png", dir, phase);
     if (!write_indexed_png(path, theirs, screen_width, screen_height, palette, why, sizeof why))

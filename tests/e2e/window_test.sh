@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_xvfb
 mkdir "$work/run" "$work/frames"
-"$bin/flagwave-make-flag" "$work/run/flag.bmp" || fail "cannot make a flag"
+"$bin/flagwave-draw-shipped-flag" "$work/run/flag.bmp" || fail "cannot make a flag"
 "$bin/flagwave-export" --flag "$work/run/flag.bmp" --png "$work/frames" || fail "cannot export"
 
 cd "$work/run"

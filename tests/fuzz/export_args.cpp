@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/export_args.h"
+#include "tools/export/export_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,11 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             words.back() += char(data[i]);
     }
-    std::vector<const char*> argv;
-    for (const auto& word : words)
-        argv.push_back(word.c_str());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     export_options options;
+    int asked;
     char why[256];
-    parse_export_args(int(argv.size()), argv.data(), &options, why, sizeof why);
+    parse_command_line(export_command_line, int(words.size()), argv.data(), &options, &asked, why,
+                       sizeof why);
     return 0;
 }

@@ -20,6 +20,7 @@ for format in png jpg gif bmp tga; do
 done
 
 printf -- '--png\nframes' >"$seeds/export-args/png"
-printf -- '--flag\nf.bmp\n--gif\na.gif\n--scale\n3\n--fps\n50' >"$seeds/export-args/all"
+printf -- '--flag\nf.bmp\n--gif\na.gif\n--webp\n-\n--scale\n3\n--fps\n50' >"$seeds/export-args/all"
+printf -- '--png=frames\n--\n-x' >"$seeds/export-args/operands"
 printf -- '--help' >"$seeds/export-args/help"
 touch "$seeds/made"

@@ -1,7 +1,8 @@
 // What flagwave-mkflag refuses: each bad input or output with its message
 // and status 1, a bad command line with the usage and status 2 (what each
-// is refused for is in args_test); and in every case nothing written, not
-// even a temporary file, and whatever was there left as it was.
+// is refused for is in tests/tools/command_line_test); and in every case
+// nothing written, not even a temporary file, and whatever was there left
+// as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ struct error_case {
     std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
     bool (*runs_here)() = nullptr;  // false where the row cannot be set up
     bool memory_limited = false;    // run with memory_limit_mb of address space
+    bool output_a_terminal = false; // its output stream a terminal, not a file
 };
 
 static std::function<void(const std::string&)> file(const char* name,
@@ -90,13 +92,6 @@ static std::function<void(const std::string&)> still_a_link(const char* name, co
     return [name, target](const std::string& folder) {
         EXPECT_EQ(link_target(folder + "/" + name), target);
     };
-}
-
-static void still_a_device(const std::string& folder)
-{
-    struct stat info;
-    ASSERT_EQ(lstat((folder + "/full").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "full is no longer a device";
 }
 
 // A plain picture at the size limit: sound, but larger than the memory a
@@ -230,9 +225,31 @@ static const error_case cases[] = {
      {"in.png", "out"}},
     {"a flag in a missing folder", with_picture, {"in.png", "-o", "nowhere/flag.bmp"}, 1,
      "flagwave-mkflag: cannot write nowhere/flag.bmp: No such file or directory\n", {"in.png"}},
-    {"a device that is full", [](const std::string& f) { with_picture(f); make_full_device(f + "/full"); },
-     {"in.png", "-o", "full"}, 1, "flagwave-mkflag: cannot write full: No space left on device\n",
-     {"full", "in.png"}, still_a_device, full_devices_can_be_made},
+    {"a preview that is a link to the flag not made yet",
+     [](const std::string& f) { with_picture(f); make_link("flag.bmp", f + "/p.png"); },
+     {"in.png", "--preview", "p.png"}, 1,
+     "flagwave-mkflag: cannot write p.png: it is flag.bmp too, and the preview and the flag cannot"
+     " be the same file\n",
+     {"in.png", "p.png"}, still_a_link("p.png", "flag.bmp")},
+    {"a preview that is a link to the flag not made yet, even with --force",
+     [](const std::string& f) { with_picture(f); make_link("flag.bmp", f + "/p.png"); },
+     {"in.png", "--preview", "p.png", "--force"}, 1,
+     "flagwave-mkflag: cannot write p.png: it is flag.bmp too, and the preview and the flag cannot"
+     " be the same file\n",
+     {"in.png", "p.png"}, still_a_link("p.png", "flag.bmp")},
+    {"a preview of the flag's own name", with_picture, {"in.png", "--preview", "./flag.bmp"}, 1,
+     "flagwave-mkflag: cannot write ./flag.bmp: it is flag.bmp too, and the preview and the flag"
+     " cannot be the same file\n",
+     {"in.png"}},
+    {"the flag and the preview both on the output stream, by two names", with_picture,
+     {"in.png", "-o", "-", "--preview", "/dev/stdout"}, 1,
+     "flagwave-mkflag: cannot write /dev/stdout: it is standard output too, and the preview and"
+     " the flag cannot be the same file\n",
+     {"in.png"}},
+    {"the flag to the output stream where that is a terminal", with_picture, {"in.png", "-o", "-"},
+     1, "flagwave-mkflag: will not write to a terminal: send the standard output to a file or a"
+     " pipe\n",
+     {"in.png"}, nullptr, nullptr, false, true},
     {"a preview in a missing folder: the flag is not written either", with_picture,
      {"in.png", "--preview", "nowhere/p.png"}, 1,
      "flagwave-mkflag: cannot write nowhere/p.png: No such file or directory; flag.bmp was not"
@@ -263,7 +280,16 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
         arguments.insert(arguments.begin(), {"--as=" + std::to_string(memory_limit_mb << 20), program});
         program = "prlimit";
     }
+    stand_in* terminal = nullptr;
+    if (c.output_a_terminal) {
+        terminal = terminal_stand_in();
+        std::string to_terminal = "exec \"$0\" \"$@\" > " + stand_in_path(terminal);
+        arguments.insert(arguments.begin(), {"-c", to_terminal, program});
+        program = "sh";
+    }
     run_result run = run_program(program, arguments, folder);
+    if (terminal)
+        run.out = close_stand_in(terminal, 0);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -275,15 +301,3 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_errors, testing::ValuesIn(cases),
                          [](const auto& param_info) { return case_name(param_info.param.what); });
-
-TEST(mkflag_help, prints_the_usage_and_its_size_limits_and_succeeds)
-{
-    std::string folder = temporary_folder();
-    run_result run = run_program(MKFLAG_PATH, {"--help"}, folder);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: flagwave-mkflag INPUT", 0), 0u) << run.out;
-    std::string limits = "up to " + std::to_string(max_picture_side) + " pixels on a side and "
-                       + std::to_string(max_picture_pixels) + " in all";
-    EXPECT_NE(run.out.find(limits), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "");
-}

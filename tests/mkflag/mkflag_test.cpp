@@ -14,9 +14,8 @@
 #include "image/flag.h"
 #include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
-#include "tools/common/flag_bmp.h"
-#include "tools/common/frames.h"
-#include "vga/host/dac.h"
+#include "tests/frame_fixture.h"
+#include "tests/reference/literal_wave.h"
 
 constexpr int flag_columns = default_flag_width, flag_rows = default_flag_height;
 constexpr int any_tone = -1;  // an edge pixel that may go either way
@@ -256,14 +255,15 @@ TEST_F(mkflag_run, replaces_a_flag_only_when_forced)
     EXPECT_EQ(read_file(folder + "/flag.bmp").size(), 25078u);
 }
 
-static std::vector<uint32_t> read_png_argb(const std::string& path, int* width, int* height)
+// Red, green and blue bytes of a PNG, whatever its kind.
+static std::vector<uint8_t> read_png_rgb(const std::string& bytes, int* width, int* height)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return {};
-    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
-    std::vector<uint32_t> pixels(image.width * image.height);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
         return {};
     *width = int(image.width);
@@ -271,88 +271,80 @@ static std::vector<uint32_t> read_png_argb(const std::string& path, int* width, 
     return pixels;
 }
 
-TEST_F(mkflag_run, previews_the_first_frame_the_demo_draws_of_the_flag)
+// The frame row that preview row y shows: 480 rows for 200, every 12
+// showing 5 of them, 2, 3, 2, 3 and 2 times, each the nearest the row's
+// middle.
+static int frame_row(int y)
+{
+    static const int in_twelve[12] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4};
+    return y / 12 * 5 + in_twelve[y % 12];
+}
+
+// The pixels of a preview that differ from the literal renderer's first
+// frame of the flag, each frame pixel two across and the rows as above.
+static int wrong_in_preview(const std::string& png, const std::string& flag_file)
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> preview = read_png_rgb(png, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    if (width != 640 || height != 480)
+        return -1;
+    use_flag(std::vector<uint8_t>(flag_file.begin() + 1078, flag_file.end()));
+    std::vector<uint8_t> frame = frame_of(draw_wave_literal, 0);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* got = &preview[size_t(y * 640 + x) * 3];
+            uint8_t index = frame[size_t(frame_row(y) * 320 + x / 2)];
+            wrong += rgb_bytes{got[0], got[1], got[2]} != vga_colour(index);
+        }
+    }
+    return wrong;
+}
+
+TEST_F(mkflag_run, previews_the_first_frame_the_demo_draws_of_the_flag_at_four_thirds)
 {
     save_picture(square_disc(), as_png, folder + "/disc.png");
     run_result run = run_program(MKFLAG_PATH, {"disc.png", "--preview", "preview.png"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("wrote flag.bmp and preview.png: ", 0), 0u) << run.out;
-
-    int width = 0, height = 0;
-    std::vector<uint32_t> preview = read_png_argb(folder + "/preview.png", &width, &height);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 200);
-    start_frames((folder + "/flag.bmp").c_str());
-    const uint8_t* frame = draw_frame(0);
-    uint32_t palette[dac_entries];
-    dac_argb_table(palette);
-    int wrong = 0;
-    for (int p = 0; p < 320 * 200; ++p)
-        wrong += preview[size_t(p)] != palette[frame[p]];
-    stop_frames();
-    EXPECT_EQ(wrong, 0);
+    std::string preview = read_file(folder + "/preview.png");
+    EXPECT_EQ(wrong_in_preview(preview, read_file(folder + "/flag.bmp")), 0);
 }
+
+// How flagwave-mkflag uses the atomic writer, which its own tests check on
+// every kind of place: where each output lands, and where the report goes.
+using place_in = std::function<std::string(const std::string& folder)>;
 
 struct output_case {
     const char* what;
-    std::function<void(const std::string& folder)> set_up;
-    std::vector<std::string> options;  // after the picture
-    const char* written;  // where the flag's bytes must land; null for the device or, with
-                          // none, the output stream
-    std::function<void(const std::string& folder)> still = nullptr;  // what must still hold
-    stand_in* (*device)(const std::string& folder) = nullptr;  // written to with -o
+    place_in flag;     // given to -o, and where the flag must land; "-" for the output stream
+    place_in preview;  // given to --preview, and where it must land; null for none
+    bool (*runs_here)() = nullptr;  // false where the row cannot be set up
+    bool forced = false;            // with --force
 };
 
-static void make_folder_in(const std::string& folder, const char* name)
+static place_in named(const std::string& name)
 {
-    ASSERT_EQ(mkdir((folder + "/" + name).c_str(), 0777), 0);
+    return [name](const std::string& folder) { return name == "-" ? name : folder + "/" + name; };
 }
 
-static void make_link(const std::string& folder, const char* target, const char* name)
+static bool fat_here()
 {
-    ASSERT_EQ(symlink(target, (folder + "/" + name).c_str()), 0);
+    return !fat_folder().empty();
 }
 
 static const output_case output_cases[] = {
-    {"a link is followed, and stays a link, with nothing left beside its file",
-     [](const std::string& f) {
-         make_folder_in(f, "real");
-         write_file(f + "/real/flag.bmp", "an older flag");
-         make_link(f, "real/flag.bmp", "flag.bmp");
-     },
-     {"--force"}, "real/flag.bmp",
-     [](const std::string& f) {
-         EXPECT_EQ(link_target(f + "/flag.bmp"), "real/flag.bmp");
-         EXPECT_EQ(names_in(f + "/real"), std::vector<std::string>{"flag.bmp"});
-     }},
-    {"a link to nothing yet makes the file it names",
-     [](const std::string& f) {
-         make_folder_in(f, "real");
-         make_link(f, "real/new.bmp", "flag.bmp");
-     },
-     {}, "real/new.bmp", [](const std::string& f) { EXPECT_EQ(link_target(f + "/flag.bmp"), "real/new.bmp"); }},
-    {"a relative link is read from the link's own folder",
-     [](const std::string& f) {
-         make_folder_in(f, "out");
-         make_folder_in(f, "real");
-         make_link(f, "../real/flag.bmp", "out/flag.bmp");
-     },
-     {"-o", "out/flag.bmp"}, "real/flag.bmp",
-     [](const std::string& f) { EXPECT_EQ(names_in(f + "/out"), std::vector<std::string>{"flag.bmp"}); }},
-    {"a file replaced keeps its permissions, and its owner where that may be kept",
-     [](const std::string& f) { write_file_to_replace(f + "/flag.bmp"); }, {"--force"}, "flag.bmp",
-     [](const std::string& f) { expect_kept(f + "/flag.bmp"); }},
-    {"a FIFO is written into, and stays a FIFO", nullptr, {}, nullptr,
-     [](const std::string& f) {
-         struct stat info;
-         ASSERT_EQ(lstat((f + "/pipe").c_str(), &info), 0);
-         EXPECT_TRUE(S_ISFIFO(info.st_mode));
-     },
-     [](const std::string& f) { return fifo_stand_in(f + "/pipe"); }},
-    {"a terminal is written into", nullptr, {}, nullptr, nullptr,
-     [](const std::string&) { return terminal_stand_in(); }},
-    {"the output stream gets the flag alone, and the report goes to the error stream", nullptr,
-     {"-o", "/dev/stdout", "--force"}, nullptr},
+    {"the flag alone to the output stream, and the report to the error stream", named("-"),
+     nullptr},
+    {"the flag to the output stream by its name",
+     [](const std::string&) { return std::string("/dev/stdout"); }, nullptr, nullptr, true},
+    {"the preview alone to the output stream", named("flag.bmp"), named("-")},
+    {"a new flag on a FAT stick, which has no hard links",
+     [](const std::string&) { return fat_folder() + "/FLAG.BMP"; }, nullptr, fat_here},
+    {"a name of 255 bytes, the most the file system takes", named(std::string(251, 'f') + ".bmp"),
+     nullptr},
 };
 
 static void PrintTo(const output_case& c, std::ostream* out)
@@ -363,25 +355,34 @@ static void PrintTo(const output_case& c, std::ostream* out)
 class mkflag_outputs : public in_temporary_folder<testing::TestWithParam<output_case>> {};
 
 // The shipped flag made from itself, so that the bytes are known.
-TEST_P(mkflag_outputs, writes_the_flag_where_the_name_leads_without_replacing_what_is_not_a_file)
+TEST_P(mkflag_outputs, land_where_named_with_the_report_out_of_the_way)
 {
     const output_case& c = GetParam();
-    if (c.set_up)
-        c.set_up(folder);
-    std::vector<std::string> arguments = {SOURCE_DIR "/assets/flag.bmp"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    stand_in* device = c.device ? c.device(folder) : nullptr;
-    if (device)
-        arguments.insert(arguments.end(), {"-o", stand_in_path(device)});
+    if (c.runs_here && !c.runs_here())
+        GTEST_SKIP() << "this machine cannot set the case up (FAT through FUSE)";
+    std::string flag_path = c.flag(folder), preview_path = c.preview ? c.preview(folder) : "";
+    std::vector<std::string> arguments = {SOURCE_DIR "/assets/flag.bmp", "-o", flag_path};
+    if (c.preview)
+        arguments.insert(arguments.end(), {"--preview", preview_path});
+    if (c.forced)
+        arguments.push_back("--force");
     run_result run = run_program(MKFLAG_PATH, arguments, folder);
-    std::string shipped = read_file(SOURCE_DIR "/assets/flag.bmp");
-    std::string got = device      ? close_stand_in(device, shipped.size())
-                    : c.written ? read_file(folder + "/" + c.written)
-                                : run.out;
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(got == shipped) << got.size() << " bytes, not the flag's " << shipped.size();
-    if (c.still)
-        c.still(folder);
+
+    std::string shipped = read_file(SOURCE_DIR "/assets/flag.bmp");
+    bool flag_out = flag_path == "-" || flag_path == "/dev/stdout";
+    bool preview_out = preview_path == "-";
+    std::string flag = flag_out ? run.out : read_file(flag_path);
+    EXPECT_TRUE(flag == shipped) << flag.size() << " bytes, not the flag's " << shipped.size();
+    if (c.preview) {
+        std::string preview = preview_out ? run.out : read_file(preview_path);
+        EXPECT_EQ(wrong_in_preview(preview, shipped), 0);
+    }
+    std::string& report = flag_out || preview_out ? run.err : run.out;
+    EXPECT_EQ(report.rfind("wrote ", 0), 0u) << report;
+    if (!flag_out && !preview_out) {
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_outputs, testing::ValuesIn(output_cases),

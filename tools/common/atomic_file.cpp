@@ -2,143 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "vga/ending_signals.h"
+#include "tools/common/output_path.h"
+#include "tools/common/signal_cleanup.h"
 
-constexpr int max_open = 16;
-constexpr int max_links = 40;  // as the kernel follows, before ELOOP
-
-static const char* volatile open_temporaries[max_open];  // for the signal handler
-static const char* volatile made_folder;                 // for the signal handler too
-
-enum target_kind { target_new, target_file, target_in_place };
-
-static void swap_slot(const char* from, const char* to)
-{
-    for (auto& slot : open_temporaries) {
-        if (slot == from) {
-            slot = to;
-            return;
-        }
-    }
-}
-
-static void track(const char* temporary) { swap_slot(nullptr, temporary); }
-static void untrack(const char* temporary) { swap_slot(temporary, nullptr); }
-
-static void remove_temporaries_and_die(int signal_number)
-{
-    for (auto& slot : open_temporaries) {
-        if (slot)
-            unlink(slot);
-    }
-    if (made_folder)
-        rmdir(made_folder);
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
-}
-
-static void clean_up_on_signals()
-{
-    static bool installed;
-    if (installed)
-        return;
-    installed = true;
-    struct sigaction action = {};
-    action.sa_handler = remove_temporaries_and_die;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : ending_signals)
-        if (!signal_ignored(signal_number))
-            sigaction(signal_number, &action, nullptr);
-}
-
-void remove_folder_on_signal(const char* folder)
-{
-    clean_up_on_signals();
-    made_folder = folder;
-}
-
-// What writing path comes to, through any links: 0, or the errno it fails with.
-static int classify(const char* path, bool replace, target_kind* kind, struct stat* info)
-{
-    if (stat(path, info) != 0) {
-        if (errno != ENOENT)
-            return errno;
-        *kind = target_new;
-        return 0;
-    }
-    if (S_ISDIR(info->st_mode))
-        return EISDIR;
-    bool holds_data = S_ISREG(info->st_mode) || S_ISBLK(info->st_mode);
-    if (holds_data && !replace)
-        return EEXIST;
-    *kind = S_ISREG(info->st_mode) ? target_file : target_in_place;
-    return 0;
-}
-
-int output_refusal(const char* path, bool replace)
-{
-    target_kind kind;
-    struct stat info;
-    return classify(path, replace, &kind, &info);
-}
-
-// The name that the chain of links at path ends in, whether a file is
-// there yet or not; a relative link is taken from the link's own folder.
-static bool follow_links(const char* path, char* out, size_t size)
-{
-    size_t length = strlen(path);
-    if (length >= size) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    memcpy(out, path, length + 1);
-    for (int hop = 0; hop < max_links; ++hop) {
-        struct stat info;
-        if (lstat(out, &info) != 0)
-            return errno == ENOENT;
-        if (!S_ISLNK(info.st_mode))
-            return true;
-        char target[4096];
-        ssize_t target_length = readlink(out, target, sizeof target - 1);
-        if (target_length < 0)
-            return false;
-        target[target_length] = '\0';
-        const char* slash = strrchr(out, '/');
-        size_t folder = target[0] == '/' || !slash ? 0 : size_t(slash - out + 1);
-        if (folder + size_t(target_length) >= size) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        memcpy(out + folder, target, size_t(target_length) + 1);
-    }
-    errno = ELOOP;
-    return false;
-}
-
-// mkstemp with the ending signals held off, so that the file is tracked
-// from the moment it exists.
-static int make_temporary(char* name)
-{
-    clean_up_on_signals();
-    sigset_t block, old;
-    sigemptyset(&block);
-    add_ending_signals(&block);
-    sigprocmask(SIG_BLOCK, &block, &old);
-    int fd = mkstemp(name);
-    if (fd >= 0)
-        track(name);
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    if (fd < 0)
-        name[0] = '\0';
-    return fd;
-}
+// Short, so that a name as long as the file system takes still has room
+// for its scratch file beside it; it says whose it is if it is ever left.
+constexpr char scratch_name[] = ".flagwave-XXXXXX";
 
 // The owner of the file replaced if this user may give it away, or else
 // at least its group.
@@ -151,7 +26,8 @@ static void keep_owner(int fd, const struct stat& replaced)
 }
 
 // mkstemp makes the file private: give it what the file it replaces had,
-// or what a new file would get.
+// or what a new file would get. A file system without modes (FAT) refuses,
+// and the file has what the file system gives every file.
 static void set_owner_and_mode(int fd, target_kind kind, const struct stat& replaced)
 {
     if (kind == target_file) {
@@ -177,12 +53,14 @@ static bool open_stream(atomic_file* file, int fd)
 }
 
 // Opened by the name given: a link such as /dev/stdout leads to the pipe
-// only when the kernel follows it.
+// only when the kernel follows it. The standard output stays open for
+// what the tool says after.
 static bool open_in_place(atomic_file* file, const char* path)
 {
     file->in_place = true;
     snprintf(file->path, sizeof file->path, "%s", path);
-    int fd = open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    int fd = strcmp(path, "-") == 0 ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                                    : open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     return fd >= 0 && open_stream(file, fd);
 }
 
@@ -196,7 +74,7 @@ bool open_atomic(atomic_file* file, const char* path, bool replace)
     }
     target_kind kind;
     struct stat info;
-    int refusal = classify(path, replace, &kind, &info);
+    int refusal = classify_target(path, replace, &kind, &info);
     if (refusal) {
         errno = refusal;
         return false;
@@ -209,13 +87,17 @@ bool open_atomic(atomic_file* file, const char* path, bool replace)
     // name the file it leads to: that file is written where it is.
     struct stat named;
     if (kind == target_file
-        && (stat(file->path, &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino))
+        && (stat(file->path, &named) != 0 || named.st_dev != info.st_dev
+            || named.st_ino != info.st_ino))
         return open_in_place(file, path);
     const char* slash = strrchr(file->path, '/');
     int folder = slash ? int(slash - file->path + 1) : 0;
-    snprintf(file->temporary, sizeof file->temporary, "%.*s.%s.XXXXXX", folder, file->path,
-             file->path + folder);
-    int fd = make_temporary(file->temporary);
+    if (size_t(folder) + sizeof scratch_name > sizeof file->temporary) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    snprintf(file->temporary, sizeof file->temporary, "%.*s%s", folder, file->path, scratch_name);
+    int fd = make_tracked_file(file->temporary);
     if (fd < 0)
         return false;
     set_owner_and_mode(fd, kind, info);
@@ -226,9 +108,9 @@ bool open_scratch(atomic_file* file)
 {
     *file = {};
     const char* folder = getenv("TMPDIR");
-    snprintf(file->temporary, sizeof file->temporary, "%s/flagwave-XXXXXX",
-             folder && *folder && strlen(folder) < 4000 ? folder : "/tmp");
-    int fd = make_temporary(file->temporary);
+    snprintf(file->temporary, sizeof file->temporary, "%s/%s",
+             folder && *folder && strlen(folder) < 4000 ? folder : "/tmp", scratch_name);
+    int fd = make_tracked_file(file->temporary);
     return fd >= 0 && open_stream(file, fd);
 }
 
@@ -250,23 +132,69 @@ bool finish_atomic(atomic_file* file)
     return written;
 }
 
+// Whether the empty file claimed at path is still there, as it was made.
+static bool still_claimed(int fd, const char* path)
+{
+    struct stat claimed, there;
+    return fstat(fd, &claimed) == 0 && claimed.st_size == 0 && stat(path, &there) == 0
+        && there.st_dev == claimed.st_dev && there.st_ino == claimed.st_ino;
+}
+
+// Where renaming cannot refuse a name that is taken (file systems through
+// FUSE, such as FAT or exFAT on a stick, or NFS), the name is claimed
+// first by a create that fails if it is taken, and the finished file
+// renamed over that empty file of its own; unless another program has
+// written into it or put a file there meanwhile, whose file is then left
+// alone. Hard links would need a file system that has them.
+static bool claim_and_rename(atomic_file* file)
+{
+    int fd = claim_tracked_name(file->path);
+    if (fd < 0)
+        return false;
+    sigset_t old;
+    hold_signals(&old);
+    int error = 0;
+    if (!still_claimed(fd, file->path))
+        error = EEXIST;
+    else if (rename(file->temporary, file->path) != 0) {
+        error = errno;
+        unlink(file->path);
+    }
+    untrack_file(file->path);
+    release_signals(&old);
+    close(fd);
+    errno = error;
+    return error == 0;
+}
+
+// A file that is there already, or comes there before this one, is never
+// replaced; the kernel checks and renames in one step where it can. A C
+// library without renameat2 (the web page's) claims the name instead.
+static bool commit_without_replacing(atomic_file* file)
+{
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, file->temporary, AT_FDCWD, file->path, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+#endif
+    return claim_and_rename(file);
+}
+
 bool commit_atomic(atomic_file* file)
 {
     if (file->in_place)
         return true;
-    // A hard link fails when the name is taken, so nothing is replaced.
-    if (file->replace ? rename(file->temporary, file->path) == 0
-                      : link(file->temporary, file->path) == 0) {
-        if (!file->replace)
-            unlink(file->temporary);
-        untrack(file->temporary);
-        file->temporary[0] = '\0';
-        return true;
+    if (!(file->replace ? rename(file->temporary, file->path) == 0
+                        : commit_without_replacing(file))) {
+        int error = errno;
+        abandon_atomic(file);
+        errno = error;
+        return false;
     }
-    int error = errno;
-    abandon_atomic(file);
-    errno = error;
-    return false;
+    untrack_file(file->temporary);
+    file->temporary[0] = '\0';
+    return true;
 }
 
 void abandon_atomic(atomic_file* file)
@@ -276,21 +204,56 @@ void abandon_atomic(atomic_file* file)
     file->stream = nullptr;
     if (file->temporary[0]) {
         unlink(file->temporary);
-        untrack(file->temporary);
+        untrack_file(file->temporary);
         file->temporary[0] = '\0';
     }
+}
+
+bool prepare_output(atomic_file* file, const char* path, bool replace, encoder encode,
+                    const void* what, char* why, int why_size)
+{
+    if (!open_atomic(file, path, replace)) {
+        snprintf(why, size_t(why_size), "%s", strerror(errno));
+        return false;
+    }
+    errno = 0;
+    if (!encode(file->stream, what, why, why_size)) {
+        int error = errno;
+        abandon_atomic(file);
+        if (error)
+            snprintf(why, size_t(why_size), "%s", strerror(error));
+        errno = error;
+        return false;
+    }
+    if (!finish_atomic(file)) {
+        snprintf(why, size_t(why_size), "%s", strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+struct byte_run {
+    const void* bytes;
+    size_t size;
+};
+
+static bool write_bytes(FILE* stream, const void* what, char* why, int why_size)
+{
+    const auto* run = static_cast<const byte_run*>(what);
+    if (fwrite(run->bytes, 1, run->size, stream) == run->size)
+        return true;
+    snprintf(why, size_t(why_size), "%s", strerror(errno ? errno : EIO));
+    return false;
 }
 
 bool write_atomic(atomic_file* file, const char* path, const void* bytes, size_t size,
                   bool replace)
 {
-    if (!open_atomic(file, path, replace))
-        return false;
-    if (fwrite(bytes, 1, size, file->stream) != size) {
-        int error = errno;
-        abandon_atomic(file);
-        errno = error;
-        return false;
-    }
-    return finish_atomic(file);
+    char why[256];
+    byte_run run = {bytes, size};
+    if (prepare_output(file, path, replace, write_bytes, &run, why, sizeof why))
+        return true;
+    if (!errno)
+        errno = EIO;
+    return false;
 }

@@ -2,22 +2,13 @@
 
 #include <string.h>
 
+#include "tools/common/byte_order.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
 
 constexpr uint8_t mid_level = expand_dac_level(ramp_levels / 2);
-
-static uint8_t* put16(uint8_t* at, uint16_t value)
-{
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-    return at + 2;
-}
-
-static uint8_t* put32(uint8_t* at, uint32_t value)
-{
-    return put16(put16(at, uint16_t(value)), uint16_t(value >> 16));
-}
+constexpr uint32_t info_header_size = 40;
+static_assert(flag_file_offset == 14 + info_header_size, "the headers the loader skips");
 
 void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size])
 {
@@ -25,20 +16,20 @@ void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size])
     uint8_t* at = file;
     *at++ = 'B';
     *at++ = 'M';
-    at = put32(at, flag_file_size);
-    at = put32(at, 0);
-    at = put32(at, flag_pixel_offset);
-    at = put32(at, 40);
-    at = put32(at, uint32_t(default_flag_width));
-    at = put32(at, uint32_t(-default_flag_height));  // negative: top row first
-    at = put16(at, 1);                               // planes
-    at = put16(at, 8);                               // bits per pixel
-    at = put32(at, 0);                               // no compression
-    at = put32(at, flag_pixels);
-    at = put32(at, 2835);                            // 72 dots per inch
-    at = put32(at, 2835);
-    at = put32(at, 256);                             // colours in the table
-    at = put32(at, 0);
+    at = put_le32(at, flag_file_size);
+    at = put_le32(at, 0);
+    at = put_le32(at, flag_pixel_offset);
+    at = put_le32(at, info_header_size);
+    at = put_le32(at, uint32_t(default_flag_width));
+    at = put_le32(at, uint32_t(-default_flag_height));  // negative: top row first
+    at = put_le16(at, 1);                               // planes
+    at = put_le16(at, 8);                               // bits per pixel
+    at = put_le32(at, 0);                               // no compression
+    at = put_le32(at, flag_pixels);
+    at = put_le32(at, 2835);                            // 72 dots per inch
+    at = put_le32(at, 2835);
+    at = put_le32(at, palette_block_size / 4);          // colours in the table
+    at = put_le32(at, 0);
     // Entries are blue, green, red, 0.
     const uint8_t background[4] = {0, 0, mid_level, 0};
     const uint8_t foreground[4] = {mid_level, mid_level, mid_level, 0};

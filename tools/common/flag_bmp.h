@@ -8,10 +8,10 @@
 #include "image/flag.h"
 
 constexpr int flag_pixels = default_flag_width * default_flag_height;
-constexpr int flag_pixel_offset = 1078;
+// Where the demo's loader starts reading, and the colour table it skips.
+constexpr int flag_pixel_offset = int(flag_file_offset) + palette_block_size;
 constexpr int flag_file_size = flag_pixel_offset + flag_pixels;
 
 // pixels: the rows top first, each an index, 0 for background. The colour
 // table shows index 0 and 1 as the demo's red and grey at mid level.
 void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size]);
-

@@ -1,24 +1,22 @@
-// 8-bit PNG files, indexed or RGBA, written whole or not at all.
+// 8-bit PNG pictures through libpng's simplified writer: indexed, with a
+// palette of 256 colours, or red, green, blue and alpha.
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
-#include "tools/common/atomic_file.h"
+struct png_picture {
+    const uint8_t* pixels;  // height rows of width indices, or of 4 RGBA bytes
+    int width, height;
+    const uint8_t* palette;  // 256 red, green, blue triples; null for RGBA, straight alpha
+};
 
-// pixels: height rows of width palette indices; palette: 256 0xAARRGGBB.
-// Written into out, opened at path and finished, for the caller to commit.
-// False, with the reason in why, if it cannot be; with replace false, an
-// existing file is such a reason.
-bool prepare_indexed_png(atomic_file* out, const char* path, const uint8_t* pixels, int width,
-                         int height, const uint32_t palette[256], bool replace, char* why,
-                         int why_size);
+// An encoder (tools/common/atomic_file.h) of a png_picture.
+bool encode_png(FILE* stream, const void* picture, char* why, int why_size);
 
-// The same, put in place at once.
+// A picture put in place at path at once, replacing a file there; false,
+// with the reason in why, if it cannot be. palette: as in png_picture.
 bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
-                       const uint32_t palette[256], char* why, int why_size,
-                       bool replace = true);
-
-// rgba: height rows of width pixels, 4 bytes each, straight alpha; an
-// existing file is replaced.
+                       const uint8_t palette[256 * 3], char* why, int why_size);
 bool write_rgba_png(const char* path, const uint8_t* rgba, int width, int height, char* why,
                     int why_size);

@@ -1,4 +1,5 @@
-// flagwave-export: the demo's frames as PNG files or a GIF animation.
+// flagwave-export: the demo's frames as PNG pictures, or as a GIF or a
+// WebP animation.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -9,108 +10,142 @@
 
 #include "tools/common/atomic_file.h"
 #include "tools/common/frames.h"
+#include "tools/common/output_path.h"
 #include "tools/common/png_file.h"
-#include "tools/common/same_file.h"
-#include "tools/export/export_args.h"
+#include "tools/common/signal_cleanup.h"
+#include "tools/export/animation.h"
+#include "tools/export/export_options.h"
 #include "tools/export/gif_file.h"
-#include "vga/host/dac.h"
+#include "tools/export/webp_file.h"
 #include "wave/wave.h"
 
-constexpr int output_count = phases_per_cycle + 1;  // the PNG files, then the GIF
+constexpr int max_outputs = phases_per_cycle + 2;  // the PNG files, the GIF, the WebP
 
-// Says why, on the error stream; false, for what failed.
-static bool failed(const char* what, const char* path, const char* why)
+struct output {
+    char path[4096];
+    encoder encode;
+    const void* what;
+    atomic_file file;
+};
+
+static output outputs[max_outputs];  // whose scratch files a signal may remove at any time
+static int output_count;             // in use
+
+static void add_output(const char* path, encoder encode, const void* what)
 {
-    fprintf(stderr, "flagwave-export: cannot %s %s: %s\n", what, path, why);
-    return false;
+    output& next = outputs[output_count++];
+    snprintf(next.path, sizeof next.path, "%s", path);
+    next.encode = encode;
+    next.what = what;
 }
 
 // Makes the folder if need be, and says whether it did; an existing folder
-// is used as it is.
-static bool make_folder(const char* path, bool* made, char* why, int why_size)
+// is used as it is. False once it has said why not.
+static bool make_folder(const char* path, bool* made)
 {
     struct stat info;
     *made = mkdir(path, 0777) == 0;
     if (*made || (errno == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode)))
         return true;
-    snprintf(why, size_t(why_size), "%s", errno == EEXIST ? "it is not a folder" : strerror(errno));
+    say_error("cannot write to %s: %s", path,
+              errno == EEXIST ? "it is not a folder" : strerror(errno));
     return false;
 }
 
-static void frame_path(const char* folder, int k, char* path, int path_size)
+// No output over the flag, none over another, whatever names or links lead
+// there, links to files not made yet included. False once it has said why.
+static bool outputs_apart(const char* flag)
 {
-    snprintf(path, size_t(path_size), "%s/frame-%03d.png", folder, phase_of_frame(k));
+    destination read, places[max_outputs];
+    bool flag_known = find_input(flag, &read), known[max_outputs];
+    for (int k = 0; k < output_count; ++k) {
+        const char* path = outputs[k].path;
+        if (refuse_unless_writable(path, true))
+            return false;
+        known[k] = find_output(path, &places[k]);
+        if (!known[k])
+            continue;  // writing it will fail, and say why
+        if (flag_known && same_place(places[k], read)) {
+            say_error("cannot write %s: it is the flag being read", output_name(path));
+            return false;
+        }
+        for (int j = 0; j < k; ++j) {
+            if (known[j] && same_place(places[j], places[k])) {
+                say_error("cannot write %s: it is %s too, and two outputs cannot be the same file",
+                          output_name(path), output_name(outputs[j].path));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Writes each output and finishes it, then puts them all in place, so that
 // a run that fails on any of them leaves none. False once it has said why.
-static bool write_outputs(const export_options& options, const uint8_t* const* frames, int width,
-                          int height, atomic_file* outputs)
+static bool write_outputs()
 {
-    uint32_t palette[dac_entries];
-    dac_argb_table(palette);
-    char path[4096], why[512];
-    int pngs = options.png_dir ? phases_per_cycle : 0;
-    for (int k = 0; k < pngs; ++k) {
-        frame_path(options.png_dir, k, path, sizeof path);
-        if (same_file(path, options.flag))
-            return failed("write", path, "it is the flag being read");
-        if (!prepare_indexed_png(&outputs[k], path, frames[k], width, height, palette, true,
-                                 why, sizeof why))
-            return failed("write", path, why);
-    }
-    atomic_file* gif = &outputs[phases_per_cycle];
-    if (options.gif_path) {
-        if (same_file(options.gif_path, options.flag))
-            return failed("write", options.gif_path, "it is the flag being read");
-        if (!prepare_gif(gif, options.gif_path, frames, phases_per_cycle, width, height, palette,
-                         options.fps, why, sizeof why))
-            return failed("write", options.gif_path, why);
-    }
-    for (int k = 0; k < pngs; ++k) {
-        if (!commit_atomic(&outputs[k])) {
-            frame_path(options.png_dir, k, path, sizeof path);
-            return failed("write", path, strerror(errno));
+    char why[512];
+    for (int k = 0; k < output_count; ++k) {
+        output& next = outputs[k];
+        if (!prepare_output(&next.file, next.path, true, next.encode, next.what, why, sizeof why)) {
+            say_cannot_write(next.path, errno, why);
+            return false;
         }
     }
-    if (options.gif_path && !commit_atomic(gif))
-        return failed("write", options.gif_path, strerror(errno));
+    for (int k = 0; k < output_count; ++k) {
+        if (!commit_atomic(&outputs[k].file)) {
+            say_cannot_write(outputs[k].path, errno);
+            return false;
+        }
+    }
     return true;
 }
 
 int main(int argc, char** argv)
 {
     export_options options;
-    char why[512];
-    parse_result parsed = parse_export_args(argc, argv, &options, why, sizeof why);
-    int status = ending_status(parsed, "flagwave-export", why, export_usage);
-    if (status != go_on)
+    int status;
+    if (!read_command_line(export_command_line, argc, argv, &options, &status))
         return status;
 
     // A flag that cannot be read ends the tool here, before anything is made.
     start_frames(options.flag);
     int width = screen_width * options.scale, height = screen_height * options.scale;
     std::vector<std::vector<uint8_t>> frames(phases_per_cycle);
-    std::vector<const uint8_t*> frame_pointers;
+    const uint8_t* frame_pointers[phases_per_cycle];
     for (int k = 0; k < phases_per_cycle; ++k) {
         frames[size_t(k)].resize(size_t(width) * size_t(height));
         enlarge_frame(draw_frame(phase_of_frame(k)), options.scale, frames[size_t(k)].data());
-        frame_pointers.push_back(frames[size_t(k)].data());
+        frame_pointers[k] = frames[size_t(k)].data();
     }
+    uint8_t palette[256 * 3];
+    frame_palette(palette);
     stop_frames();
 
-    bool made = false;
-    if (options.png_dir && !make_folder(options.png_dir, &made, why, sizeof why)) {
-        failed("write to", options.png_dir, why);
-        return 1;
+    png_picture pictures[phases_per_cycle];
+    if (options.png_dir) {
+        for (int k = 0; k < phases_per_cycle; ++k) {
+            char path[4096];
+            snprintf(path, sizeof path, "%s/frame-%03d.png", options.png_dir, phase_of_frame(k));
+            pictures[k] = {frame_pointers[k], width, height, palette};
+            add_output(path, encode_png, &pictures[k]);
+        }
     }
+    animation cycle = {frame_pointers, phases_per_cycle, width, height, palette, options.fps};
+    if (options.gif_path)
+        add_output(options.gif_path, encode_gif, &cycle);
+    if (options.webp_path)
+        add_output(options.webp_path, encode_webp, &cycle);
+
+    bool made = false;
+    if (options.png_dir && !make_folder(options.png_dir, &made))
+        return 1;
     if (made)
         remove_folder_on_signal(options.png_dir);
-    static atomic_file outputs[output_count];
-    bool written = write_outputs(options, frame_pointers.data(), width, height, outputs);
+    bool written = outputs_apart(options.flag) && write_outputs();
     if (!written) {
-        for (atomic_file& output : outputs)
-            abandon_atomic(&output);
+        for (int k = 0; k < output_count; ++k)
+            abandon_atomic(&outputs[k].file);
         if (made)
             rmdir(options.png_dir);
     }

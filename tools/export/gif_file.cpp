@@ -1,23 +1,11 @@
 #include "tools/export/gif_file.h"
 
-#include <errno.h>
 #include <gif_lib.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <vector>
 
-
-void gif_delays(int fps, int count, int delays[])
-{
-    // Round each frame's end time to the nearest hundredth, and take the
-    // difference, so that the error never builds up.
-    auto hundredths = [fps](long frames) { return (frames * 200 + fps) / (2L * fps); };
-    for (int k = 0; k < count; ++k) {
-        long delay = hundredths(k + 1) - hundredths(k);
-        delays[k] = delay < min_gif_delay ? min_gif_delay : int(delay);
-    }
-}
+#include "tools/export/animation.h"
 
 static int write_to_stream(GifFileType* gif, const GifByteType* bytes, int length)
 {
@@ -54,54 +42,37 @@ static bool put_frame(GifFileType* gif, const uint8_t* frame, int width, int hei
     return true;
 }
 
-static bool encode(FILE* stream, const uint8_t* const* frames, int count, int width, int height,
-                   const uint32_t palette[256], int fps, int* gif_error)
+bool encode_gif(FILE* stream, const void* what, char* why, int why_size)
 {
-    GifFileType* gif = EGifOpen(stream, write_to_stream, gif_error);
-    if (!gif)
+    const auto* cycle = static_cast<const animation*>(what);
+    int error = 0;
+    GifFileType* gif = EGifOpen(stream, write_to_stream, &error);
+    if (!gif) {
+        snprintf(why, size_t(why_size), "%s", GifErrorString(error));
         return false;
+    }
     GifColorType colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8),
-                      GifByteType(palette[i])};
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* rgb = cycle->palette + i * 3;
+        colours[i] = {rgb[0], rgb[1], rgb[2]};
+    }
     ColorMapObject* map = GifMakeMapObject(256, colours);
-    std::vector<int> delays(static_cast<size_t>(count));
-    gif_delays(fps, count, delays.data());
+    std::vector<int> delays(size_t(cycle->count));
+    frame_delays(gif_timing, cycle->fps, cycle->count, delays.data());
     EGifSetGifVersion(gif, true);
-    bool written = map && EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK
+    bool written = map && EGifPutScreenDesc(gif, cycle->width, cycle->height, 8, 0, map) == GIF_OK
                 && put_loop(gif);
-    for (int k = 0; written && k < count; ++k)
-        written = put_frame(gif, frames[k], width, height, delays[k]);
+    for (int k = 0; written && k < cycle->count; ++k)
+        written = put_frame(gif, cycle->frames[k], cycle->width, cycle->height, delays[size_t(k)]);
     if (!written)
-        *gif_error = gif->Error;
+        error = gif->Error;
     GifFreeMapObject(map);
     int close_error = 0;
     if (EGifCloseFile(gif, &close_error) != GIF_OK && written) {
         written = false;
-        *gif_error = close_error;
+        error = close_error;
     }
+    if (!written)
+        snprintf(why, size_t(why_size), "%s", GifErrorString(error));
     return written;
-}
-
-bool prepare_gif(atomic_file* out, const char* path, const uint8_t* const* frames, int count,
-                 int width, int height, const uint32_t palette[256], int fps, char* why,
-                 int why_size)
-{
-    if (!open_atomic(out, path, true)) {
-        snprintf(why, size_t(why_size), "%s", strerror(errno));
-        return false;
-    }
-    int gif_error = 0;
-    errno = 0;
-    if (!encode(out->stream, frames, count, width, height, palette, fps, &gif_error)) {
-        int error = errno;
-        abandon_atomic(out);
-        snprintf(why, size_t(why_size), "%s", error ? strerror(error) : GifErrorString(gif_error));
-        return false;
-    }
-    if (!finish_atomic(out)) {
-        snprintf(why, size_t(why_size), "%s", strerror(errno));
-        return false;
-    }
-    return true;
 }

@@ -1,25 +1,35 @@
-// flagwave-make-fixed-tables OUT: works out the integer renderer's tables
-// (wave/fixed_tables.h) from the wave's own arithmetic and writes them to
-// OUT as C++. Every pixel of every phase is then checked in both tones; if
-// even one would come out differently, nothing is written and the exit
-// status is 1, which fails the build.
+// flagwave-make-fixed-tables OUT: works out the renderer's tables
+// (wave/fixed_tables.h) from the wave's arithmetic (wave_math.h) and writes
+// them to OUT as C++. Every pixel of every phase is then drawn in both
+// tones as the renderer reads the tables, and checked against the
+// arithmetic; if even one would come out differently, nothing is written
+// and the exit status is 1, which fails the build.
+#include <errno.h>
 #include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "tools/common/atomic_file.h"
+#include "tools/fixed_tables/wave_math.h"
 #include "wave/fixed_tables.h"
-#include "wave/wave_math.h"
 
 namespace {
 
 constexpr long fixed_one = 256;  // 8 fractional bits
 
-row_part rows[row_part_count];        // the tables as they are being made
-column_part columns[column_part_count];
-long nearest_row[row_part_count];     // each wave to the nearest 1/256, where the search starts
-long nearest_column[column_part_count];
+row_part rows[row_part_count];        // row_parts as they are being made
+uint16_t shades[column_part_count];   // column_shades likewise
+uint16_t places[column_part_count];   // column_places likewise
+int32_t steps[column_part_count];     // column_steps likewise
+
+long column_values[column_part_count];  // each column's 8.8 shade as the search leaves it
+int16_t column_rows[column_part_count];  // and its whole rows of shift
+long nearest_row[row_part_count];        // each wave to the nearest 1/256, where the search starts
+long nearest_column[column_part_count];  // likewise for each column
 
 // The background shade that the pixels of a row angle step and a column
 // angle step need, -1 where no pixel of the cycle has that pair.
@@ -30,26 +40,25 @@ int& wanted_shade(int i, int j)
     return wanted[size_t(i) * column_part_count + size_t(j)];
 }
 
-// Places, and what each pair of angle steps asks of the shades.
+// Shifts, and what each pair of angle steps asks of the shades.
 bool gather()
 {
-    for (int k = 0; k < phases_per_cycle; ++k) {
+    for (int16_t k = 0; k < phases_per_cycle; ++k) {
         int16_t phase = phase_of_frame(k);
-        int16_t first = first_step(phase);
-        double row_waves[fixed_rows], column_waves[fixed_columns];
-        for (int16_t r = 0; r < fixed_rows; ++r) {
+        int16_t first = first_step(k);
+        double row_waves[flag_height], column_waves[flag_width];
+        for (int16_t r = 0; r < flag_height; ++r) {
             row_waves[r] = wave_value(phase, r);
             rows[first + r].x_shift = place(0, x_shift_of(row_waves[r]));
             nearest_row[first + r] = lround(fixed_one * (background_base - row_waves[r]));
         }
-        for (int16_t c = 0; c < fixed_columns; ++c) {
+        for (int16_t c = 0; c < flag_width; ++c) {
             column_waves[c] = wave_value(phase, c);
-            columns[first + c].place =
-                uint16_t(place(0, y_shift_of(column_waves[c])) * screen_width + first + c);
+            column_rows[first + c] = place(0, y_shift_of(column_waves[c]));
             nearest_column[first + c] = lround(-fixed_one * column_waves[c]);
         }
-        for (int16_t r = 0; r < fixed_rows; ++r)
-            for (int16_t c = 0; c < fixed_columns; ++c) {
+        for (int16_t r = 0; r < flag_height; ++r)
+            for (int16_t c = 0; c < flag_width; ++c) {
                 int background = shade(false, row_waves[r], column_waves[c]);
                 int& wanted_here = wanted_shade(first + r, first + c);
                 bool shared = wanted_here < 0 || wanted_here == background;
@@ -109,72 +118,118 @@ bool solve(int* moved)
         *moved += value[size_t(i)] != nearest_row[i];
     }
     for (int j = 0; j < column_part_count; ++j) {
-        columns[j].shade = uint16_t(-value[size_t(row_part_count + j)]);
-        *moved += -value[size_t(row_part_count + j)] != nearest_column[j];
+        column_values[j] = -value[size_t(row_part_count + j)];
+        *moved += column_values[j] != nearest_column[j];
     }
     return true;
 }
 
-// Every pixel of the cycle, worked out in full as every other renderer
-// does it, against the tables as draw_wave_fixed reads them.
+// The columns' parts, and from each column to the next the change in
+// shade, in the high half, and in place: its rows of shift and one pixel.
+void make_column_tables()
+{
+    for (int j = 0; j < column_part_count; ++j) {
+        shades[j] = uint16_t(column_values[j]);
+        places[j] = uint16_t(column_rows[j] * screen_width + j);
+    }
+    for (int j = 0; j + 1 < column_part_count; ++j) {
+        long shade_step = column_values[j + 1] - column_values[j];
+        long place_step = (column_rows[j + 1] - column_rows[j]) * screen_width + 1;
+        steps[j] = int32_t(shade_step * 65536 + place_step);
+    }
+    steps[column_part_count - 1] = 0;
+}
+
+// Whether the tables, read the one way or the other, put a pixel where
+// and in the shades that the arithmetic does.
+bool drawn_right(uint16_t place, uint8_t background, uint8_t foreground, int16_t x, int16_t y,
+                 double row_wave, double column_wave)
+{
+    return pair_on_screen(x, y) && place == y * screen_width + x
+        && background == uint8_t(shade(false, row_wave, column_wave))
+        && foreground == uint8_t(shade(true, row_wave, column_wave));
+}
+
+// Every pixel of the cycle, worked out in full, against the tables read
+// as the row loops read them: by parts, and by walking.
 long count_wrong_pixels()
 {
     long wrong = 0;
-    for (int k = 0; k < phases_per_cycle; ++k) {
+    for (int16_t k = 0; k < phases_per_cycle; ++k) {
         int16_t phase = phase_of_frame(k);
-        int16_t first = first_step(phase);
-        for (int16_t r = 0; r < fixed_rows; ++r) {
+        int16_t first = first_step(k);
+        for (int16_t r = 0; r < flag_height; ++r) {
             double row_wave = wave_value(phase, r);
             const row_part& row = rows[first + r];
-            for (int16_t c = 0; c < fixed_columns; ++c) {
+            uint16_t row_offset = row_place(row, r, first);
+            uint32_t walk =
+                walk_word(row.shade, shades[first], uint16_t(row_offset + places[first]));
+            for (int16_t c = 0; c < flag_width; ++c) {
+                int j = first + c;
                 double column_wave = wave_value(phase, c);
-                const column_part& column = columns[first + c];
                 int16_t x = place(c, x_shift_of(row_wave));
                 int16_t y = place(r, y_shift_of(column_wave));
-                int32_t offset = fixed_row_place(r, first, row.x_shift) + column.place;
-                bool right = pair_on_screen(x, y) && offset == int32_t(y) * screen_width + x;
-                for (bool foreground : {false, true})
-                    right = right && fixed_colour(row.shade, column.shade, foreground)
-                                         == uint8_t(shade(foreground, row_wave, column_wave));
+                bool right = drawn_right(uint16_t(row_offset + places[j]),
+                                         pair_colour(row.shade, shades[j], false),
+                                         pair_colour(row.shade, shades[j], true), x, y, row_wave,
+                                         column_wave)
+                    && drawn_right(walk_place(walk), walk_colour(walk, false),
+                                   walk_colour(walk, true), x, y, row_wave, column_wave);
                 if (!right && wrong++ < 10)
                     fprintf(stderr, "flagwave-make-fixed-tables: phase %d, row %d, column %d: the "
                             "tables draw it otherwise\n", phase, r, c);
+                walk += uint32_t(steps[j]);
             }
         }
     }
     return wrong;
 }
 
-// Written whole under a temporary name, then renamed, so that a failed
-// write leaves no half a table for the build to compile.
-bool write_tables(const char* path)
+// printf into a string.
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...)
 {
-    std::string temporary = std::string(path) + ".part";
-    FILE* out = fopen(temporary.c_str(), "w");
-    if (!out) {
-        perror(temporary.c_str());
-        return false;
-    }
-    fprintf(out, "// Made by flagwave-make-fixed-tables from wave/wave_math.h, and checked by it\n"
-                 "// against that arithmetic for every pixel of every phase, in both tones.\n"
-                 "#include \"wave/fixed_tables.h\"\n\n"
-                 "const row_part row_parts[row_part_count] = {\n");
-    for (int i = 0; i < row_part_count; ++i)
-        fprintf(out, "%s{0x%04x, %d},%s", i % 6 ? " " : "    ", rows[i].shade, rows[i].x_shift,
-                i % 6 == 5 || i == row_part_count - 1 ? "\n" : "");
-    fprintf(out, "};\n\nconst column_part column_parts[column_part_count] = {\n");
-    for (int j = 0; j < column_part_count; ++j)
-        fprintf(out, "%s{0x%04x, %u},%s", j % 6 ? " " : "    ", columns[j].shade, columns[j].place,
-                j % 6 == 5 || j == column_part_count - 1 ? "\n" : "");
-    fprintf(out, "};\n");
-    bool written = !ferror(out);
-    written = fclose(out) == 0 && written;
-    if (!written || rename(temporary.c_str(), path) != 0) {
-        perror(path);
-        remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    char text[64];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// One table as C++: its definition, then its entries, per_line to a line.
+void append_table(std::string* text, const char* definition,
+                  const std::vector<std::string>& entries, size_t per_line)
+{
+    *text += std::string("\n") + definition + " = {\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+        *text += (i % per_line ? " " : "    ") + entries[i] + ","
+            + (i % per_line == per_line - 1 || i + 1 == entries.size() ? "\n" : "");
+    *text += "};\n";
+}
+
+std::string tables_source()
+{
+    std::string text =
+        "// Made by flagwave-make-fixed-tables from the wave's arithmetic, and checked by it\n"
+        "// against that arithmetic for every pixel of every phase, in both tones.\n"
+        "#include \"wave/fixed_tables.h\"\n";
+    std::vector<std::string> entries;
+    for (const row_part& row : rows)
+        entries.push_back(formatted("{0x%04x, %d}", row.shade, row.x_shift));
+    append_table(&text, "const row_part row_parts[row_part_count]", entries, 6);
+    entries.clear();
+    for (uint16_t shade : shades)
+        entries.push_back(formatted("0x%04x", shade));
+    append_table(&text, "const uint16_t column_shades[column_part_count]", entries, 8);
+    entries.clear();
+    for (uint16_t place : places)
+        entries.push_back(formatted("%u", place));
+    append_table(&text, "const uint16_t column_places[column_part_count]", entries, 8);
+    entries.clear();
+    for (int32_t step : steps)
+        entries.push_back(formatted("%d", step));
+    append_table(&text, "const int32_t column_steps[column_part_count]", entries, 6);
+    return text;
 }
 
 }  // namespace
@@ -189,16 +244,23 @@ int main(int argc, char** argv)
     int moved = 0;
     if (!gather() || !solve(&moved))
         return 1;
+    make_column_tables();
     if (long wrong = count_wrong_pixels(); wrong != 0) {
         fprintf(stderr, "flagwave-make-fixed-tables: %ld pixels would be wrong, so no tables\n",
                 wrong);
         return 1;
     }
-    if (!write_tables(argv[1]))
+    // Whole or not at all, so that a failed write leaves the build no half
+    // a table to compile.
+    std::string source = tables_source();
+    atomic_file out;
+    if (!write_atomic(&out, argv[1], source.data(), source.size(), true) || !commit_atomic(&out)) {
+        fprintf(stderr, "flagwave-make-fixed-tables: %s: %s\n", argv[1], strerror(errno));
         return 1;
+    }
     printf("flagwave-make-fixed-tables: %zu bytes, %d shades moved from the nearest 8.8 value; "
            "%d pixels of %d phases checked in both tones\n",
-           sizeof rows + sizeof columns, moved, fixed_rows * fixed_columns * phases_per_cycle,
-           phases_per_cycle);
+           sizeof rows + sizeof shades + sizeof places + sizeof steps, moved,
+           flag_width * flag_height * phases_per_cycle, phases_per_cycle);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "tools/common/flag_bmp.h"
-#include "tools/mkflag/mkflag_args.h"
+#include "tools/mkflag/mkflag_options.h"
 
 // False, with why saying what is wrong with the picture, if it cannot be.
 bool convert_picture(const mkflag_options* options, uint8_t pixels[flag_pixels],

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "tools/common/byte_order.h"
+
 constexpr size_t tiff_start = 6;          // after "Exif\0\0"
 constexpr uint16_t orientation_tag = 0x0112;
 constexpr uint16_t short_type = 3;
@@ -18,17 +20,15 @@ static bool get16(const tiff_block& tiff, size_t at, uint16_t* value)
 {
     if (at + 2 > tiff.length)
         return false;
-    const uint8_t* p = tiff.bytes + at;
-    *value = uint16_t(tiff.big_endian ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
+    *value = tiff.big_endian ? get_be16(tiff.bytes + at) : get_le16(tiff.bytes + at);
     return true;
 }
 
 static bool get32(const tiff_block& tiff, size_t at, uint32_t* value)
 {
-    uint16_t first, second;
-    if (!get16(tiff, at, &first) || !get16(tiff, at + 2, &second))
+    if (at + 4 > tiff.length)
         return false;
-    *value = tiff.big_endian ? uint32_t(first) << 16 | second : uint32_t(second) << 16 | first;
+    *value = tiff.big_endian ? get_be32(tiff.bytes + at) : get_le32(tiff.bytes + at);
     return true;
 }
 

@@ -1,35 +1,40 @@
 #include "tools/mkflag/preview.h"
 
-#include <errno.h>
-#include <stdio.h>
-#include <string.h>
+#include <vector>
 
 #include "tools/common/frames.h"
 #include "tools/common/png_file.h"
-#include "vga/host/dac.h"
+#include "vga/display/viewport.h"
 #include "wave/wave.h"
+
+// Twice the screen across, and as high as 4:3 makes that.
+static const picture_rect preview_shape =
+    fit_picture(2 * screen_width, 2 * screen_width * aspect_height / aspect_width);
+
+// The pixel of the frame nearest the middle of output pixel i of count.
+static int nearest(int i, int count, int frame_size)
+{
+    return (2 * i + 1) * frame_size / (2 * count);
+}
+
+static void show_at_four_thirds(const uint8_t* frame, uint8_t* shown)
+{
+    for (int y = 0; y < preview_shape.h; ++y) {
+        const uint8_t* row = frame + nearest(y, preview_shape.h, screen_height) * screen_width;
+        for (int x = 0; x < preview_shape.w; ++x)
+            *shown++ = row[nearest(x, preview_shape.w, screen_width)];
+    }
+}
 
 bool write_preview(const uint8_t flag_file[flag_file_size], const char* png_path, bool replace,
                    atomic_file* out, char* why, int why_size)
 {
-    // The demo's loader reads a file: it gets a private copy, since the
-    // flag itself is not in place yet, and may be going to a device.
-    atomic_file copy;
-    if (!open_scratch(&copy) || fwrite(flag_file, flag_file_size, 1, copy.stream) != 1
-        || !finish_atomic(&copy)) {
-        int error = errno;
-        abandon_atomic(&copy);
-        snprintf(why, size_t(why_size), "cannot keep a copy of the flag to draw: %s",
-                 strerror(error));
-        return false;
-    }
-    start_frames(copy.temporary);
-    abandon_atomic(&copy);
-    const uint8_t* frame = draw_frame(phase_of_frame(0));
-    uint32_t palette[dac_entries];
-    dac_argb_table(palette);
-    bool written = prepare_indexed_png(out, png_path, frame, screen_width, screen_height,
-                                       palette, replace, why, why_size);
+    start_frames_of(flag_file, flag_file_size);
+    std::vector<uint8_t> shown(size_t(preview_shape.w) * size_t(preview_shape.h));
+    show_at_four_thirds(draw_frame(phase_of_frame(0)), shown.data());
+    uint8_t palette[256 * 3];
+    frame_palette(palette);
     stop_frames();
-    return written;
+    png_picture picture = {shown.data(), preview_shape.w, preview_shape.h, palette};
+    return prepare_output(out, png_path, replace, encode_png, &picture, why, why_size);
 }

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "tools/mkflag/mkflag_args.h"
+#include "tools/mkflag/mkflag_options.h"
 #include "tools/mkflag/resample.h"
 
 two_tone_result make_flag_of_rows(const row_source* rows, uint8_t pixels[flag_pixels],

@@ -51,12 +51,11 @@ void plot_pair(int16_t x, int16_t y, int16_t colour)
 {
     if (!pair_on_screen(x, y))
         return;
-    plot_pair_at(uint16_t(y * screen_width + x), uint8_t(colour));
+    plot_pair_at(uint16_t(y * screen_width + x), pair_of(uint8_t(colour)));
 }
 
-void plot_pair_at(uint16_t offset, uint8_t colour)
+void plot_pair_at(uint16_t offset, uint16_t pair)
 {
-    auto pair = uint16_t(colour * 0x0101);
     asm volatile("movw %w[block], %%fs\n\t"
                  "movw %w[pair], %%fs:(%w[offset])"
                  :

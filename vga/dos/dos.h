@@ -1,5 +1,4 @@
-// What the DOS platform files share: calls into DOS, the back buffer's
-// block and the way out.
+// What the DOS platform files share: calls into DOS and the way out.
 #pragma once
 
 #include <stdint.h>
@@ -36,8 +35,6 @@ uint32_t bios_ticks_since(uint32_t start);
 // Writes count bytes from segment:offset to a DOS handle. False when DOS
 // fails or writes fewer, as on a full disk.
 bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
-
-extern uint16_t back_buffer_segment;  // DOS block holding the back buffer, 0 while none
 
 // Returns as the VGA's vertical retrace begins. A program that measures
 // speed alone links its own that returns at once.

@@ -29,13 +29,11 @@ void plot_pair(int16_t x, int16_t y, int16_t colour)
 {
     if (!pair_on_screen(x, y))
         return;
-    plot_pair_at(uint16_t(y * screen_width + x), uint8_t(colour));
+    plot_pair_at(uint16_t(y * screen_width + x), pair_of(uint8_t(colour)));
 }
 
-void plot_pair_at(uint16_t offset, uint8_t colour)
+void plot_pair_at(uint16_t offset, uint16_t pair)
 {
-    // Two byte stores; the compiler makes them one 16-bit store.
-    uint8_t* pair = back_buffer + offset;
-    pair[0] = colour;
-    pair[1] = colour;
+    // One 16-bit store; its two bytes are alike, so their order is no matter.
+    memcpy(back_buffer + offset, &pair, sizeof pair);
 }

@@ -1,7 +1,7 @@
 // flagwave-mkflag's command line.
 #pragma once
 
-#include "tools/common/parse_result.h"
+#include "tools/common/tool.h"
 #include "tools/mkflag/fit.h"
 #include "tools/mkflag/two_tone.h"
 
@@ -15,8 +15,4 @@ struct mkflag_options {
     fit_mode fit = fit_crop;
 };
 
-// On parse_bad, why says what was wrong.
-parse_result parse_mkflag_args(int argc, const char* const* argv, mkflag_options* options,
-                              char* why, int why_size);
-
-extern const char mkflag_usage[];
+extern const tool_command_line mkflag_command_line;

@@ -1,0 +1,28 @@
+// What a tool ended by a signal leaves behind: nothing. The files it has
+// made but not yet put in place, and the folder it made for them, are
+// removed when SIGINT, SIGTERM or SIGHUP ends it, or SIGPIPE when what
+// reads its output goes away; then the signal ends it as it would have.
+// A signal that was ignored when the tool started stays ignored.
+#pragma once
+
+#include <signal.h>
+
+// mkstemp, with the signals held off until the file is on the list, so
+// that it is removed from the moment it exists. -1, with errno and name
+// emptied, if it cannot be made.
+int make_tracked_file(char* name);
+
+// The same for a name of the caller's choosing, which must not be taken
+// yet (O_EXCL): -1, with errno, if it is, or cannot be made.
+int claim_tracked_name(const char* name);
+
+// Off the list again: the file has been removed, or put in place.
+void untrack_file(const char* name);
+
+// Around a step the handler must not come into half done.
+void hold_signals(sigset_t* old);
+void release_signals(const sigset_t* old);
+
+// A folder the tool made for its outputs, removed after the files; null
+// when there is none any more.
+void remove_folder_on_signal(const char* folder);

@@ -1,0 +1,116 @@
+#include "tools/export/export_options.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "tools/export/animation.h"
+#include "vga/whole_number.h"
+
+enum { flag_code = 0x200, png_code, gif_code, webp_code, scale_code, fps_code };
+
+static const option export_table[] = {
+    {"flag", required_argument, nullptr, flag_code},
+    {"png", required_argument, nullptr, png_code},
+    {"gif", required_argument, nullptr, gif_code},
+    {"webp", required_argument, nullptr, webp_code},
+    {"scale", required_argument, nullptr, scale_code},
+    {"fps", required_argument, nullptr, fps_code},
+    {},
+};
+
+constexpr int max_gif_fps = max_fps_of(gif_timing);
+constexpr int max_webp_fps = max_fps_of(webp_timing);
+constexpr int max_export_fps = max_gif_fps > max_webp_fps ? max_gif_fps : max_webp_fps;
+
+static_assert(max_gif_fps == 50 && max_webp_fps == 90, "the usage below says so");
+
+static const char export_usage[] =
+    "usage: flagwave-export [--flag FILE] [--png DIR] [--gif FILE] [--webp FILE]\n"
+    "                       [--scale N] [--fps N]\n"
+    "Draws the demo's 12 frames of FILE (default ./flag.bmp) as it shows them.\n"
+    "  --flag FILE  the flag to draw; - reads it from the standard input\n"
+    "  --png DIR    write DIR/frame-000.png ... frame-330.png, 8-bit indexed\n"
+    "  --gif FILE   write a looping GIF animation of the 12 frames\n"
+    "  --webp FILE  write a looping lossless WebP animation of the 12 frames\n"
+    "               (- as the GIF's or the WebP's FILE: the standard output)\n"
+    "  --scale N    enlarge every pixel N times, 1 to 8 (default 1)\n"
+    "  --fps N      the animation's frames per second (default 35): up to 50\n"
+    "               in a GIF, 90 in a WebP\n"
+    "  --help       show this\n"
+    "  --version    show the version\n";
+
+static bool take_export_option(int code, const char* value, void* to, char* why, int why_size)
+{
+    auto* options = static_cast<export_options*>(to);
+    switch (code) {
+    case flag_code:
+        options->flag = value;
+        return true;
+    case png_code:
+        options->png_dir = value;
+        return true;
+    case gif_code:
+        options->gif_path = value;
+        return true;
+    case webp_code:
+        options->webp_path = value;
+        return true;
+    case scale_code:
+        if (parse_whole_number(value, 1, max_scale, &options->scale))
+            return true;
+        snprintf(why, size_t(why_size), "--scale takes 1 to %d, not \"%s\"", max_scale, value);
+        return false;
+    case fps_code:
+        if (parse_whole_number(value, 1, max_export_fps, &options->fps))
+            return true;
+        snprintf(why, size_t(why_size), "--fps takes 1 to %d, not \"%s\"", max_export_fps, value);
+        return false;
+    default:
+        snprintf(why, size_t(why_size), "unexpected \"%s\": name each output with --png, --gif or"
+                 " --webp", value);
+        return false;
+    }
+}
+
+// Whether an animation in a format can go as fast as asked.
+static bool fast_enough(const char* path, frame_timing timing, int fps, char* why, int why_size)
+{
+    if (!path || fps <= max_fps_of(timing))
+        return true;
+    snprintf(why, size_t(why_size),
+             "--fps %d is too fast for a %s: viewers hold a frame shorter than %d %s far longer,"
+             " so %d at most", fps, timing.format, timing.min_delay, timing.units,
+             max_fps_of(timing));
+    return false;
+}
+
+static bool is_standard_output(const char* path)
+{
+    return path && strcmp(path, "-") == 0;
+}
+
+static bool check_export_options(void* to, char* why, int why_size)
+{
+    const auto* options = static_cast<const export_options*>(to);
+    if (!options->png_dir && !options->gif_path && !options->webp_path) {
+        snprintf(why, size_t(why_size),
+                 "nothing to write: give --png DIR, --gif FILE or --webp FILE");
+        return false;
+    }
+    if (is_standard_output(options->png_dir)) {
+        snprintf(why, size_t(why_size), "--png takes a folder: 12 frames cannot share the standard"
+                 " output");
+        return false;
+    }
+    if (is_standard_output(options->gif_path) && is_standard_output(options->webp_path)) {
+        snprintf(why, size_t(why_size),
+                 "the GIF and the WebP cannot both go to the standard output");
+        return false;
+    }
+    return fast_enough(options->gif_path, gif_timing, options->fps, why, why_size)
+        && fast_enough(options->webp_path, webp_timing, options->fps, why, why_size);
+}
+
+const tool_command_line export_command_line = {
+    "flagwave-export", export_usage, "", export_table, take_export_option, check_export_options,
+};

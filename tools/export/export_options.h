@@ -1,0 +1,18 @@
+// flagwave-export's command line.
+#pragma once
+
+#include "tools/common/tool.h"
+#include "vga/host/settings.h"
+
+constexpr int max_scale = 8;
+
+struct export_options {
+    const char* flag = "flag.bmp";
+    const char* png_dir = nullptr;
+    const char* gif_path = nullptr;
+    const char* webp_path = nullptr;
+    int scale = 1;
+    int fps = default_fps;  // the demo's own
+};
+
+extern const tool_command_line export_command_line;
