@@ -32,17 +32,3 @@ int16_t next_phase(int16_t phase)
     phase = int16_t(phase + phase_step);
     return phase >= full_turn ? 0 : phase;
 }
-
-int run_demo()
-{
-    start_demo("flag.bmp");
-    // A frame once begun is always finished; keys are looked at between frames.
-    int16_t phase = 0;
-    while (!key_waiting()) {
-        make_frame(phase);
-        phase = next_phase(phase);
-    }
-    read_key();
-    end_demo();
-    return 0;
-}

@@ -1,6 +1,5 @@
-// The demo from start to end: set-up, the frame loop until a key, shut-down;
-// and its pieces, for every tool, test and benchmark that wants the demo's
-// own frames.
+// The demo's pieces, for main's frame loop and for every tool, test and
+// benchmark that wants the demo's own frames.
 #pragma once
 
 #include <stdint.h>
@@ -17,6 +16,3 @@ void make_frame(int16_t phase);
 
 // The phase after this one: 0, 30, ..., 330, then 0 again.
 int16_t next_phase(int16_t phase);
-
-// The whole demo on "flag.bmp"; returns the program's exit status.
-int run_demo();

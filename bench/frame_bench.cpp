@@ -10,8 +10,9 @@
 #include "image/flag.h"
 #include "tests/reference/literal_wave.h"
 #include "tools/common/frames.h"
+#include "vga/display/viewport.h"
 #include "vga/host/dac.h"
-#include "vga/host/video_memory.h"
+#include "vga/host/screen.h"
 #include "vga/vga.h"
 #include "wave/wave.h"
 
@@ -103,8 +104,10 @@ static void present_window_convert(benchmark::State& state)
     load_shipped_flag();
     draw_frame(0);
     static uint32_t texture[screen_bytes];
+    uint32_t colours[dac_entries];
+    dac_argb_table(colours);
     for (auto _ : state) {
-        expand_frame(video_memory, dac_colours(), texture, screen_width * 4);
+        indices_to_pixels(video_memory, colours, texture, screen_width * 4);
         benchmark::ClobberMemory();
     }
 }

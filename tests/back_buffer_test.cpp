@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "vga/back_buffer.h"
-#include "vga/host/video_memory.h"
+#include "vga/host/screen.h"
 
 namespace {
 

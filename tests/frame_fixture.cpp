@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "vga/back_buffer.h"
-#include "vga/host/video_memory.h"
+#include "vga/host/screen.h"
 
 std::vector<uint8_t> frame_of(void (*draw)(int16_t), int16_t phase)
 {

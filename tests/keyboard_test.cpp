@@ -42,10 +42,19 @@ TEST_F(KeyQueue, RefusesKeysWhenFullAndKeepsTheQueuedOnes)
     EXPECT_NE(key_waiting(), 0);
 }
 
-TEST(KeyQueueDeath, ReadingWithNoKeyAndNoDisplayEndsRatherThanHangs)
+// With no display, or the headless one that hears nothing, no key can come.
+TEST(KeyQueueDeath, ReadingWithNoKeyThatCanComeEndsRatherThanHangs)
 {
-    clear_keys();
-    EXPECT_EXIT(read_key(), testing::ExitedWithCode(1), "waiting for a key");
+    for (uint16_t mode : {text_mode, graphics_mode}) {
+        clear_keys();
+        EXPECT_EXIT(
+            {
+                set_video_mode(mode);
+                read_key();
+            },
+            testing::ExitedWithCode(1), "waiting for a key that no one can type")
+            << "mode " << mode;
+    }
 }
 
 }  // namespace

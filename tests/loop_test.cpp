@@ -1,6 +1,14 @@
+// The demo's own main, run as a program against the scripted platform:
+// the calls it makes, in order, until a key ends it.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "app/demo.h"
 #include "image/flag.h"
@@ -15,97 +23,122 @@ uint8_t diagonal(int row, int column)
     return (row + column) % 3 == 0;
 }
 
-class FrameLoop : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string folder = temporary_folder();
-        write_flag_file(folder, make_pixels(diagonal));
-        ASSERT_EQ(getcwd(old_folder, sizeof old_folder), old_folder);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-    }
-    void TearDown() override { EXPECT_EQ(chdir(old_folder), 0); }
-
-    // The calls after the palette, which is checked on its own.
-    std::vector<std::string> calls_after_palette() const
-    {
-        std::vector<std::string> calls;
-        for (const auto& call : platform_calls)
-            if (call.rfind("set_palette_entry", 0) != 0)
-                calls.push_back(call);
-        return calls;
-    }
-
-    char old_folder[4096];
+struct demo_run {
+    std::vector<std::string> lines;  // what the program printed, a call a line
+    int status = -1;
 };
 
-TEST_F(FrameLoop, SetsUpDrawsUntilAKeyAndShutsDownInOrder)
+// The demo in a folder of its own with a diagonal flag, its key test
+// turning true after frames presents with keys keystrokes.
+demo_run run_demo(int frames, int keys)
 {
-    reset_platform(2, 1);
-    EXPECT_EQ(run_demo(), 0);
-    std::vector<std::string> expected = {
-        "set_video_mode 19", "allocate_back_buffer",
-        "key_waiting 0", "clear_back_buffer", "present_back_buffer",
-        "key_waiting 0", "clear_back_buffer", "present_back_buffer",
-        "key_waiting 1", "read_key", "release_back_buffer", "set_video_mode 3",
-    };
-    EXPECT_EQ(calls_after_palette(), expected);
-    EXPECT_EQ(plots.size(), 2u * 24000);
-    EXPECT_EQ(flag_data, nullptr);
+    std::string folder = temporary_folder();
+    write_flag_file(folder, make_pixels(diagonal));
+    int out[2];
+    demo_run run;
+    if (pipe(out) != 0)
+        return run;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::string script = std::to_string(frames) + " " + std::to_string(keys);
+        if (chdir(folder.c_str()) == 0 && setenv("FLAGWAVE_SCRIPT", script.c_str(), 1) == 0)
+            execl(SCRIPTED_DEMO, SCRIPTED_DEMO, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* printed = fdopen(out[0], "r");
+    char line[256];
+    while (printed && fgets(line, sizeof line, printed)) {
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        run.lines.push_back(text);
+    }
+    if (printed)
+        fclose(printed);
+    int status;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
 }
 
-TEST_F(FrameLoop, ProgramsThePaletteAfterTheModeAndBeforeTheBuffer)
+// The calls, without the palette, which is checked on its own, and the
+// frames' plots.
+std::vector<std::string> calls_of(const demo_run& run)
 {
-    reset_platform(0, 1);
-    run_demo();
-    ASSERT_GE(platform_calls.size(), 258u);
-    EXPECT_EQ(platform_calls[0], "set_video_mode 19");
+    std::vector<std::string> calls;
+    for (const auto& line : run.lines)
+        if (line.rfind("set_palette_entry", 0) != 0 && line.rfind("plots ", 0) != 0)
+            calls.push_back(line);
+    return calls;
+}
+
+TEST(FrameLoop, ShutsDownInOrderAfterAKeyWhicheverFrameItComesAfter)
+{
+    const std::vector<std::string> two_frames = {"key_waiting 0", "clear_back_buffer",
+                                                 "present_back_buffer", "key_waiting 0",
+                                                 "clear_back_buffer", "present_back_buffer"};
+    const struct {
+        const char* what;
+        int frames, keys;
+        std::vector<std::string> frames_drawn;
+        int keys_left;
+    } cases[] = {
+        {"a key already waiting draws no frame", 0, 1, {}, 0},
+        {"a key after two frames", 2, 1, two_frames, 0},
+        {"one key taken, the other left queued", 2, 2, two_frames, 1},
+    };
+    for (const auto& c : cases) {
+        demo_run run = run_demo(c.frames, c.keys);
+        EXPECT_EQ(run.status, 0) << c.what;
+        std::vector<std::string> expected = {"set_video_mode 19", "allocate_back_buffer"};
+        expected.insert(expected.end(), c.frames_drawn.begin(), c.frames_drawn.end());
+        for (const char* call : {"key_waiting 1", "read_key", "release_back_buffer",
+                                 "set_video_mode 3"})
+            expected.push_back(call);
+        expected.push_back("at exit: keys_left " + std::to_string(c.keys_left)
+                           + ", flag released");
+        EXPECT_EQ(calls_of(run), expected) << c.what;
+    }
+}
+
+TEST(FrameLoop, ProgramsThePaletteAfterTheModeAndBeforeTheBuffer)
+{
+    demo_run run = run_demo(0, 1);
+    ASSERT_GE(run.lines.size(), 258u);
+    EXPECT_EQ(run.lines[0], "set_video_mode 19");
     for (int i = 0; i < 256; ++i) {
         int level = i % 64;
         int r = i < 64 || i >= 192 ? level : 0;
         int g = (i >= 64 && i < 128) || i >= 192 ? level : 0;
         int b = i >= 128 ? level : 0;
-        EXPECT_EQ(platform_calls[size_t(1 + i)], "set_palette_entry " + std::to_string(i) + " "
+        EXPECT_EQ(run.lines[size_t(1 + i)], "set_palette_entry " + std::to_string(i) + " "
                   + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
     }
-    EXPECT_EQ(platform_calls[257], "allocate_back_buffer");
+    EXPECT_EQ(run.lines[257], "allocate_back_buffer");
 }
 
-TEST_F(FrameLoop, AKeyAlreadyWaitingDrawsNoFrame)
-{
-    reset_platform(0, 1);
-    EXPECT_EQ(run_demo(), 0);
-    std::vector<std::string> expected = {"set_video_mode 19", "allocate_back_buffer", "key_waiting 1",
-                                         "read_key", "release_back_buffer", "set_video_mode 3"};
-    EXPECT_EQ(calls_after_palette(), expected);
-    EXPECT_TRUE(plots.empty());
-}
-
-TEST_F(FrameLoop, TakesOneKeyAndLeavesTheRestQueued)
-{
-    reset_platform(1, 2);
-    run_demo();
-    EXPECT_EQ(keys_left, 1);
-}
-
-TEST_F(FrameLoop, DrawsThePhasesInTurnAndWrapsAfter330)
+TEST(FrameLoop, DrawsThePhasesInTurnAndWrapsAfter330)
 {
     const int frames = 14;
-    reset_platform(frames, 1);
-    run_demo();
-    std::vector<plot_call> drawn = plots;
-    ASSERT_EQ(drawn.size(), size_t(frames) * 24000);
+    demo_run run = run_demo(frames, 1);
+    std::vector<std::string> drawn;
+    for (const auto& line : run.lines)
+        if (line.rfind("plots ", 0) == 0)
+            drawn.push_back(line);
+    ASSERT_EQ(drawn.size(), size_t(frames));
 
     use_flag(make_pixels(diagonal));
     for (int k = 0; k < frames; ++k) {
         int16_t phase = int16_t(k % 12 * 30);
-        plots.clear();
+        reset_platform(0, 0);
         draw_wave(phase);
-        bool same = std::equal(plots.begin(), plots.end(), drawn.begin() + k * 24000,
-                               [](const plot_call& a, const plot_call& b) {
-                                   return a.x == b.x && a.y == b.y && a.colour == b.colour;
-                               });
-        EXPECT_TRUE(same) << "frame " << k << " is not phase " << phase;
+        char expected[64];
+        snprintf(expected, sizeof expected, "plots 24000 %08x", plots_digest(0));
+        EXPECT_EQ(drawn[size_t(k)], expected) << "frame " << k << " is not phase " << phase;
     }
     release_flag();
 }

@@ -1,7 +1,11 @@
 // A stand-in platform that writes down what the demo asks of it, and
-// answers key tests from a script.
+// answers key tests from a script. Linked into a test, the test sets the
+// script; linked with the demo's own main, FLAGWAVE_SCRIPT="FRAMES KEYS"
+// sets it and every call is printed as a line, then "at exit: ..." with
+// what was left.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -19,3 +23,7 @@ extern int keys_left;           // keystrokes still queued
 
 // Forgets all calls and sets a new script.
 void reset_platform(int frames, int keys);
+
+// A digest of the plots from the first'th on, in order, for telling
+// whether two frames were drawn alike.
+uint32_t plots_digest(size_t first);

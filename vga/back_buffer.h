@@ -7,6 +7,7 @@
 constexpr int16_t screen_width = 320;
 constexpr int16_t screen_height = 200;
 constexpr uint16_t screen_bytes = 64000;
+constexpr int dac_entries = 256;  // the colours an index can pick, as many as the DAC holds
 
 // Obtains the 64000 bytes; false when there is no memory for them.
 bool allocate_back_buffer();

@@ -2,8 +2,10 @@
 // it, shows one of the demo's 12 frames, cell for cell, in the picture's
 // place and nowhere else:
 //   flagwave-cells-match FLAG.bmp COLUMNS ROWS [--256] [--spaces] < SCREEN
-// Where the picture goes and which pixels its cells show are worked out
-// here from the rule, not by the terminal display's own code.
+// Where the picture goes, which pixels its cells show and the colours
+// they are sent in are worked out here from the rules, not by the terminal
+// display's own code; a 256-colour cell may show any of the xterm colours
+// nearest its own.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,12 +14,69 @@
 #include <vector>
 
 #include "tools/common/frames.h"
-#include "vga/host/dac.h"
-#include "vga/terminal/xterm_colours.h"
 #include "wave/wave.h"
 
 constexpr uint32_t default_colour = 0xFFFFFFFF;
 constexpr uint32_t indexed = 0x1000000;  // marks a 256-colour index
+
+// The demo's palette: red, green, blue and grey ramps of 64 levels each,
+// each 6-bit level widened to 8 bits, rounded; as 0xRRGGBB.
+static uint32_t palette_colour(int index)
+{
+    int ramp = index / 64, level = (index % 64 * 255 + 31) / 63;
+    int red = ramp == 0 || ramp == 3 ? level : 0;
+    int green = ramp == 1 || ramp == 3 ? level : 0;
+    int blue = ramp >= 2 ? level : 0;
+    return uint32_t(red << 16 | green << 8 | blue);
+}
+
+// xterm's colour 16 to 255 as xterm defines it: a 6x6x6 cube whose levels
+// are 0 and then 55 + 40 k, followed by 24 greys from 8 in steps of 10.
+static uint32_t xterm_colour(int index)
+{
+    if (index >= 232)
+        return uint32_t(8 + 10 * (index - 232)) * 0x010101;
+    auto level = [](int k) { return uint32_t(k ? 55 + 40 * k : 0); };
+    int cube = index - 16;
+    return level(cube / 36) << 16 | level(cube / 6 % 6) << 8 | level(cube % 6);
+}
+
+static int squared_distance(uint32_t a, uint32_t b)
+{
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        distance += d * d;
+    }
+    return distance;
+}
+
+// For each palette index, which of xterm's colours it may be sent as: the
+// nearest to a grey of all 240, to any other colour of the cube's 216.
+static std::vector<std::vector<bool>> nearest_xterm_colours()
+{
+    std::vector<std::vector<bool>> nearest(256, std::vector<bool>(256));
+    for (int i = 0; i < 256; ++i) {
+        uint32_t colour = palette_colour(i);
+        bool grey = (colour >> 16) == (colour & 0xFF) && (colour >> 8 & 0xFF) == (colour & 0xFF);
+        int last = grey ? 255 : 231, best = -1;
+        for (int x = 16; x <= last; ++x)
+            if (best < 0 || squared_distance(colour, xterm_colour(x)) < best)
+                best = squared_distance(colour, xterm_colour(x));
+        for (int x = 16; x <= last; ++x)
+            nearest[size_t(i)][size_t(x)] = squared_distance(colour, xterm_colour(x)) == best;
+    }
+    return nearest;
+}
+
+// Whether a cell's colour as read off the screen is palette index i's.
+static bool shows_index(uint32_t got, int i, bool colours_256,
+                        const std::vector<std::vector<bool>>& nearest)
+{
+    if (!colours_256)
+        return got == palette_colour(i);
+    return (got & ~0xFFu) == indexed && nearest[size_t(i)][got & 0xFF];
+}
 
 // What a cell of the screen shows: its two halves' colours, or that it
 // is not part of a picture at all.
@@ -174,12 +233,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    uint32_t argb[dac_entries], colours[dac_entries];
-    dac_argb_table(argb);
-    colours_as_sent(argb, colours_256 ? ::colours_256 : colours_24bit, colours);
-    if (colours_256)
-        for (uint32_t& colour : colours)
-            colour |= indexed;
+    std::vector<std::vector<bool>> nearest = nearest_xterm_colours();
     // Two pixel rows a cell row with blocks, one with spaces.
     int halves = spaces ? 1 : 2;
     long best_mismatch = -1;
@@ -194,8 +248,10 @@ int main(int argc, char** argv)
             for (int x = 0; x < picture.width; ++x) {
                 int column = under_centre(x, picture.width, 320);
                 screen_cell got = cell_at(rows, picture.left + x, picture.top + y);
-                bool same = got.picture && got.top == colours[frame[upper * 320 + column]]
-                         && got.bottom == colours[frame[lower * 320 + column]];
+                bool same = got.picture
+                         && shows_index(got.top, frame[upper * 320 + column], colours_256, nearest)
+                         && shows_index(got.bottom, frame[lower * 320 + column], colours_256,
+                                        nearest);
                 if (!same && mismatch++ == 0) {
                     first_column = picture.left + x;
                     first_row = picture.top + y;

@@ -11,7 +11,6 @@
 
 #include <vector>
 
-#include "vga/display/viewport.h"
 #include "wave/wave.h"
 
 struct rgb_image {
@@ -32,16 +31,31 @@ static bool read_rgb(const char* path, rgb_image* image)
     return png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr) != 0;
 }
 
+struct picture_area {
+    int x, y, w, h;
+};
+
+// Where a window of width by height shows the picture: at 4:3, as large as
+// fits, the other side rounded down, centred, rounded down.
+static picture_area picture_place(int width, int height)
+{
+    if (width * 3 > height * 4)
+        return {(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
+    return {0, (height - width * 3 / 4) / 2, width, width * 3 / 4};
+}
+
 // The shot's 320x200 picture, one RGB triple a pixel.
 static std::vector<uint8_t> picture_of(const rgb_image& shot, bool exact)
 {
-    picture_rect place = exact ? picture_rect{0, 0, 320, 200} : fit_picture(shot.width, shot.height);
+    picture_area area = exact ? picture_area{0, 0, 320, 200}
+                              : picture_place(shot.width, shot.height);
     std::vector<uint8_t> picture(320 * 200 * 3);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
-            int sx = place.x + (2 * x + 1) * place.w / 640;
-            int sy = place.y + (2 * y + 1) * place.h / 400;
-            memcpy(&picture[size_t(y * 320 + x) * 3], &shot.pixels[size_t(sy * shot.width + sx) * 3], 3);
+            int sx = area.x + (2 * x + 1) * area.w / 640;
+            int sy = area.y + (2 * y + 1) * area.h / 400;
+            memcpy(&picture[size_t(y * 320 + x) * 3],
+                   &shot.pixels[size_t(sy * shot.width + sx) * 3], 3);
         }
     }
     return picture;
@@ -71,7 +85,8 @@ int main(int argc, char** argv)
     }
     rgb_image shot;
     if (!read_rgb(argv[1], &shot) || (exact && (shot.width != 320 || shot.height != 200))) {
-        fprintf(stderr, "flagwave-shot-match: %s is not a readable shot of the right size\n", argv[1]);
+        fprintf(stderr, "flagwave-shot-match: %s is not a readable shot of the right size\n",
+                argv[1]);
         return 2;
     }
     std::vector<uint8_t> picture = picture_of(shot, exact);

@@ -118,7 +118,11 @@ given_back e2e || fail "screen or cursor not given back on Ctrl-Z"
 type_line e2e fg
 wait_until "showing_picture e2e" || fail "fg did not bring the picture back"
 wait_for_animation
-# A smaller terminal: the picture is fitted to it afresh.
+# A smaller terminal, after a storm of sizes: the picture is fitted to the
+# last afresh.
+for size in 150x50 90x30 170x60 60x20 130x45 100x35 180x62 70x25; do
+    tm resize-window -t e2e -x "${size%x*}" -y "${size#*x}"
+done
 tm resize-window -t e2e -x 120 -y 40
 wait_until "[ \"\$(pane_value e2e '#{pane_width}x#{pane_height}')\" = 120x40 ]" || fail "tmux did not resize"
 wait_for_animation
@@ -127,14 +131,46 @@ wait_until "given_back e2e" || fail "screen or cursor not given back after fg an
 type_line e2e "echo status=\$?"
 wait_until "on_screen e2e status=0" || fail "no exit status 0 after fg and a key"
 
-# Ctrl-C and Ctrl-\ are keys like any other: status 0, not a signal's.
-for key in C-c 'C-\'; do
+# Every way a key can arrive, a row each: what tmux sends, and what is
+# left for the shell once the demo has ended with status 0, having taken
+# that key and nothing after it; Enter then runs what is left, so that
+# bash says exactly what it was given. Ctrl-C and Ctrl-\ are keys, not
+# signals; with flow control off Ctrl-S and Ctrl-Q are keys too, not a
+# pause of the output; a lone Escape ends once nothing follows it; the
+# bytes of a UTF-8 character are one key.
+key_rows='
+ctrl-c|C-c z|z
+ctrl-backslash|C-\ z|z
+ctrl-s|C-s z|z
+ctrl-q|C-q z|z
+lone-escape|Escape|
+utf-8-character|-H c3 a9 7a|z
+'
+last_line() { screen_of e2e | grep -v '^$' | tail -1; }
+bare_prompts() { screen_of e2e | grep -cxF 'ready$'; }
+set -f
+while IFS='|' read -r name keys left; do
+    [ -n "$name" ] || continue
     type_line e2e "clear; $flagwave; echo status=\$?"
-    wait_until "showing_picture e2e" || fail "no picture before $key"
-    tm send-keys -t e2e "$key"
-    wait_until "on_screen e2e status=0" || fail "no exit status 0 after $key"
-    given_back e2e || fail "screen or cursor not given back after $key"
-done
+    wait_until "showing_picture e2e" || fail "no picture before $name"
+    # shellcheck disable=SC2086
+    tm send-keys -t e2e $keys
+    wait_until "on_screen e2e status=0" || fail "no exit status 0 after $name"
+    given_back e2e || fail "screen or cursor not given back after $name"
+    sleep 0.2
+    tm send-keys -t e2e Enter
+    if [ -n "$left" ]; then
+        wait_until "on_screen e2e 'bash: $left: command not found'" ||
+            fail "after $name the shell was left: $(screen_of e2e | grep 'bash:' || echo nothing)"
+    else
+        wait_until '[ "$(bare_prompts)" = 2 ]' ||
+            fail "after $name the shell shows: $(last_line)"
+        ! screen_of e2e | grep -q 'bash:' || fail "after $name the shell was left a key"
+    fi
+done <<ROWS
+$key_rows
+ROWS
+set +f
 
 # A missing flag.bmp is reported on the shell's own screen.
 type_line e2e "clear; cd empty; $flagwave; echo status=\$?; cd .."

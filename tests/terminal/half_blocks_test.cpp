@@ -129,7 +129,7 @@ TEST_P(encode_test, sends_exactly_these_bytes)
     EXPECT_EQ(whole_pass(now, test.depth, test.glyphs, &screen), test.expected);
     EXPECT_EQ(screen.pen.fg, test.pen_after.fg);
     EXPECT_EQ(screen.pen.bg, test.pen_after.bg);
-    EXPECT_FALSE(screen.passing);
+    EXPECT_FALSE(screen.pass_under_way);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, encode_test, testing::ValuesIn(cases),

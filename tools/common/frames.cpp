@@ -10,7 +10,7 @@
 #include "image/flag.h"
 #include "tools/common/atomic_file.h"
 #include "vga/host/dac.h"
-#include "vga/host/video_memory.h"
+#include "vga/host/screen.h"
 #include "vga/vga.h"
 
 // The demo's loader reads a file by its name: the bytes are given it in a

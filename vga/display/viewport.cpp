@@ -16,3 +16,13 @@ picture_rect fit_picture(int width, int height)
     rect.y = (height - rect.h) / 2;
     return rect;
 }
+
+void indices_to_pixels(const uint8_t* pixels, const uint32_t table[dac_entries], uint32_t* out,
+                       int pitch)
+{
+    for (int y = 0; y < screen_height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + y * pitch);
+        for (int x = 0; x < screen_width; ++x)
+            row[x] = table[*pixels++];
+    }
+}

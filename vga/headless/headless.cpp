@@ -1,19 +1,18 @@
 // A display that shows nothing, for the tools and the tests: frames land in
-// video memory and stay there to be read.
-#include "vga/host/display.h"
-#include "vga/vga.h"
+// video memory and stay there to be read, as fast as they are drawn.
+#include "vga/display/display.h"
 
-static void do_nothing() {}
-
-static void wait_forever()
+static display_events show_nothing(const display_frame&)
 {
-    fatal_error("waiting for a key that no one can type");
+    return {};
 }
 
-static const display_ops headless_display = {do_nothing, do_nothing, do_nothing, wait_forever,
-                                             nullptr};
+static void close_nothing() {}
 
-const display_ops* open_display()
+// It hears nothing, so it has no wait: no keystroke can ever come.
+static const display_ops headless_display = {show_nothing, nullptr, close_nothing};
+
+chosen_display open_display()
 {
-    return &headless_display;
+    return {&headless_display, 0};
 }

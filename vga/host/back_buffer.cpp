@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vga/host/video_memory.h"
+#include "vga/host/screen.h"
 
 uint8_t* back_buffer;  // screen_bytes palette indices, owned by main
 

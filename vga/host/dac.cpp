@@ -1,13 +1,14 @@
 #include "vga/host/dac.h"
 
-#include "vga/back_buffer.h"
 #include "vga/vga.h"
 
 uint8_t dac[dac_entries][3];
-unsigned dac_generation;
 
 static uint8_t write_index;      // the entry the next data write goes to
 static uint8_t write_component;  // 0 red, 1 green, 2 blue
+// An entry was written since the colours were last worked out, as all
+// were before the first time.
+static bool written = true;
 
 void dac_write_index(uint8_t index)
 {
@@ -18,7 +19,7 @@ void dac_write_index(uint8_t index)
 void dac_write_data(uint8_t level)
 {
     dac[write_index][write_component] = level & 0x3F;
-    ++dac_generation;
+    written = true;
     if (++write_component == 3) {
         write_component = 0;
         ++write_index;
@@ -46,23 +47,12 @@ void dac_argb_table(uint32_t table[dac_entries])
         table[i] = dac_argb(uint8_t(i));
 }
 
-const uint32_t* dac_colours()
+const uint32_t* dac_colours_for_frame(bool* changed)
 {
-    static uint32_t colours[dac_entries];  // the DAC as ARGB
-    static unsigned generation = ~0u;      // the dac_generation it shows
-    if (generation != dac_generation) {
+    static uint32_t colours[dac_entries];  // the DAC as 0xAARRGGBB, as last worked out
+    *changed = written;
+    if (written)
         dac_argb_table(colours);
-        generation = dac_generation;
-    }
+    written = false;
     return colours;
-}
-
-void expand_frame(const uint8_t* frame, const uint32_t colours[dac_entries], uint32_t* out,
-                  int pitch)
-{
-    for (int y = 0; y < screen_height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + y * pitch);
-        for (int x = 0; x < screen_width; ++x)
-            row[x] = colours[*frame++];
-    }
 }

@@ -4,10 +4,9 @@
 
 #include <stdint.h>
 
-constexpr int dac_entries = 256;
+#include "vga/back_buffer.h"
 
 extern uint8_t dac[dac_entries][3];  // red, green, blue, 0 to 63
-extern unsigned dac_generation;      // changes whenever an entry is written
 
 void dac_write_index(uint8_t index);
 void dac_write_data(uint8_t level);
@@ -24,11 +23,7 @@ uint32_t dac_argb(uint8_t index);
 // All 256 entries as 0xAARRGGBB.
 void dac_argb_table(uint32_t table[dac_entries]);
 
-// The same, kept up to date with the DAC and worked out again only when an
-// entry has changed, for the displays to look colours up in every frame.
-const uint32_t* dac_colours();
-
-// A frame of palette indices as 0xAARRGGBB through colours, one table
-// look-up a pixel; out's rows are pitch bytes apart.
-void expand_frame(const uint8_t* frame, const uint32_t colours[dac_entries], uint32_t* out,
-                  int pitch);
+// All 256 as 0xAARRGGBB for the frame about to be shown, worked out again
+// only when an entry has been written since the last call, which *changed
+// tells.
+const uint32_t* dac_colours_for_frame(bool* changed);

@@ -1,6 +1,7 @@
 #include "vga/host/keyboard.h"
 
-#include "vga/host/display.h"
+#include "vga/display/display.h"
+#include "vga/host/screen.h"
 #include "vga/vga.h"
 
 static uint16_t keys[key_queue_size];  // ring of queued keystroke codes
@@ -16,6 +17,11 @@ bool push_key(uint16_t code)
     return true;
 }
 
+bool keys_queued()
+{
+    return key_count != 0;
+}
+
 void clear_keys()
 {
     first_key = key_count = 0;
@@ -23,17 +29,16 @@ void clear_keys()
 
 int16_t key_waiting()
 {
-    if (key_count == 0 && display)
-        display->poll();
+    if (key_count == 0)
+        listen_to_display(0);
     return key_count != 0;
 }
 
 void read_key()
 {
     while (key_count == 0) {
-        if (!display)
+        if (!listen_to_display(forever_ns))
             fatal_error("waiting for a key that no one can type");
-        display->wait();
     }
     first_key = (first_key + 1) % key_queue_size;
     --key_count;

@@ -13,11 +13,9 @@ int64_t frame_interval_ns(int fps);
 // rather than rush to catch up.
 int64_t next_frame_due(int64_t due, int64_t now, int64_t interval);
 
-// The monotonic clock, in nanoseconds.
-int64_t clock_now_ns();
-
 // Sets the rate; 0, or never starting, leaves the loop unpaced.
 void start_pacing(int fps);
 
-// Passes what remains of this frame's time, as the display passes time.
-void pace_frame();
+// Passes what is left of this frame's time listening to the display, so
+// that a keystroke or a close that comes meanwhile ends the wait at once.
+void wait_for_next_frame();

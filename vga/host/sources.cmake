@@ -1,6 +1,9 @@
 # The host's stand-in for the machine, the same wherever a host-like
-# platform needs one: the DAC, video memory, the key queue, the modes, the
-# back buffer, pacing, the settings and the picture's place on a screen.
-set(host_machine_sources back_buffer.cpp dac.cpp keyboard.cpp modes.cpp pacing.cpp settings.cpp
-    video_memory.cpp ../display/viewport.cpp)
+# platform needs one: the DAC, the screen and its display, the key queue,
+# the back buffer, pacing, the settings and the one file the demo reads;
+# and below it what every display shares: the frame's place and pixels on
+# a screen, and the clock.
+set(host_machine_sources back_buffer.cpp dac.cpp input_file.cpp keyboard.cpp pacing.cpp
+    screen.cpp settings.cpp)
 list(TRANSFORM host_machine_sources PREPEND vga/host/)
+set(display_sources vga/display/clock.cpp vga/display/viewport.cpp)

@@ -5,7 +5,6 @@
 #include <stdint.h>
 
 #include "vga/back_buffer.h"
-#include "vga/host/dac.h"
 #include "vga/display/viewport.h"
 #include "vga/terminal/half_blocks.h"
 

@@ -36,24 +36,24 @@ struct terminal_pen {
 // The terminal's screen as the bytes made so far leave it, and how far the
 // pass that brings it to the newest picture has come.
 struct terminal_screen {
-    cell_rect place;               // where the picture is
-    half_block* cells;             // what each of its cells shows, row-major
+    cell_rect place;                // where the picture is
+    half_block* cells;              // what each of its cells shows, row-major
     terminal_pen pen;
     int cursor_column, cursor_row;  // where the next character goes; -1 when not known
-    bool clear_first;              // nothing on it is known: the next pass clears it
-    bool passing;                  // a pass is under way
-    bool again;                    // a newer picture came during the pass
-    bool synced;                   // the pass has begun a synchronized update
-    int next;                      // the row the pass is at
+    bool clear_first;               // nothing on it is known: the next pass clears it
+    bool pass_under_way;
+    bool newer_picture;             // one came during the pass: it goes round once more
+    bool in_update;                 // the pass has begun a synchronized update
+    int pass_row;                   // the row the pass is at
     // The columns of that row still to draw, in order, once it has begun,
     // and the search among them for one the pen can draw as it is.
     int16_t row_left[screen_width];
-    int row_left_count;            // -1 before the row has begun
-    int row_drawn;                 // how many of them have been drawn since
-    terminal_pen search_pen;       // the pen the search is for
-    int search_at, search_left;    // where it looks next, and how many it has yet to look at
-    int search_best;               // of those it has passed, the first that needs fewest codes
-    int search_best_codes;         // how many, 3 when there is none
+    int row_left_count;             // -1 before the row has begun
+    int row_drawn;                  // how many of them have been drawn since
+    terminal_pen search_pen;        // the pen the search is for
+    int search_at, search_left;     // where it looks next, and how many it has yet to look at
+    int search_best;                // of those it has passed, the first that needs fewest codes
+    int search_best_codes;          // how many, 3 when there is none
 };
 
 // A pass is made in pieces of about piece_bytes; one step, a cell with
@@ -67,7 +67,8 @@ struct code_piece {
 };
 
 // Makes screen know nothing of what place shows; cells has room for all
-// of place's cells, which are at most screen_width across. The first pass then clears the screen and sends them all.
+// of place's cells, which are at most screen_width across. The first pass
+// then clears the screen and sends them all.
 void forget_screen(terminal_screen* screen, cell_rect place, half_block* cells);
 
 // A new picture is wanted. A pass under way carries on with it where it

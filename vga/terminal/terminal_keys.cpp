@@ -1,6 +1,10 @@
 #include "vga/terminal/terminal_keys.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 constexpr uint8_t escape = 0x1B;
+constexpr int keystroke_pause_ms = 50;  // a keystroke's bytes come closer together than this
 
 static int utf8_length(uint8_t lead)
 {
@@ -39,4 +43,19 @@ bool keystroke_complete(const uint8_t* bytes, int count)
         return count == 3;  // SS3: F1 to F4 and the keypad
     // Alt with a key: ESC and that key's character.
     return count >= 1 + utf8_length(bytes[1]);
+}
+
+int read_keystroke()
+{
+    uint8_t bytes[max_keystroke_bytes];
+    if (read(STDIN_FILENO, bytes, 1) != 1)
+        return -1;
+    int count = 1;
+    while (!keystroke_complete(bytes, count)) {
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, 1, keystroke_pause_ms) != 1 || read(STDIN_FILENO, bytes + count, 1) != 1)
+            break;
+        ++count;
+    }
+    return bytes[0];
 }

@@ -8,7 +8,7 @@
 #include "vga/terminal/terminal_tty.h"
 
 volatile sig_atomic_t end_requested;
-volatile sig_atomic_t picture_lost;
+volatile sig_atomic_t screen_lost;
 
 static int wake_pipe[2] = {-1, -1};  // written by handlers, polled by the wait
 
@@ -66,13 +66,14 @@ static void on_stop(int)
 static void on_continue(int)
 {
     resume_terminal();
-    picture_lost = 1;
+    screen_lost = 1;
     wake();
 }
 
 static void on_resize(int)
 {
-    picture_lost = 1;
+    screen_lost = 1;
+    wake();
 }
 
 static void catch_signal(int signal_number, void (*handler)(int), int flags)
@@ -90,7 +91,7 @@ bool catch_terminal_signals()
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return false;
     end_requested = 0;
-    picture_lost = 0;
+    screen_lost = 0;
     stack_t stack = {};
     stack.ss_sp = handler_stack;
     stack.ss_size = sizeof handler_stack;

@@ -6,7 +6,7 @@
 #include <signal.h>
 
 extern volatile sig_atomic_t end_requested;  // SIGTERM, SIGHUP or SIGINT came
-extern volatile sig_atomic_t picture_lost;   // the size changed or the screen was lost
+extern volatile sig_atomic_t screen_lost;    // the size changed, or a stop took the screen
 
 // Installs the handlers and opens the wake-up pipe; false when the pipe
 // cannot be had.

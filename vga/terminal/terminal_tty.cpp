@@ -10,17 +10,17 @@
 
 enum tty_state { tty_given_back, tty_taken, tty_suspended };
 
-const char take_codes[] = "\x1B[?1049h\x1B[?25l";
-const size_t take_codes_size = sizeof take_codes - 1;
+const char alternate_screen_codes[] = "\x1B[?1049h\x1B[?25l";
+const size_t alternate_screen_codes_size = sizeof alternate_screen_codes - 1;
 
 // The way back. Throwing away what the terminal had not taken may have cut
 // an escape sequence or a character short: CAN ends the one, and a byte
 // that can start no UTF-8 character the other, lest the terminal take the
 // next bytes as the rest of it (tmux drops them). Then the end of any
 // frame, plain colours, the cursor and the main screen.
-static const char give_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
+static const char main_screen_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
 // The same, for frames of one-byte characters only.
-static const char give_codes_plain[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
+static const char main_screen_codes_plain[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
 
 volatile sig_atomic_t output_thrown_away;
 
@@ -29,7 +29,7 @@ static volatile sig_atomic_t state;  // a tty_state
 static int output = -1;              // where frames are written, never waiting
 static bool output_shared;           // output is standard output's own description
 static int output_flags;             // that description's flags before
-static bool cut_characters;          // a frame may hold characters of several bytes
+static bool multibyte_frames;          // a frame may hold characters of several bytes
 
 foreground_wait wait_for_foreground()
 {
@@ -120,7 +120,7 @@ const char* take_terminal(bool several_byte_characters)
         close_output();
         return "cannot change the terminal's settings";
     }
-    cut_characters = several_byte_characters;
+    multibyte_frames = several_byte_characters;
     output_thrown_away = 0;
     state = tty_taken;
     return nullptr;
@@ -145,8 +145,12 @@ static void put_back()
 {
     int saved_errno = errno;
     tcflush(output, TCOFLUSH);
-    const char* codes = cut_characters ? give_codes : give_codes_plain;
-    size_t size = cut_characters ? sizeof give_codes - 1 : sizeof give_codes_plain - 1;
+    const char* codes = main_screen_codes_plain;
+    size_t size = sizeof main_screen_codes_plain - 1;
+    if (multibyte_frames) {
+        codes = main_screen_codes;
+        size = sizeof main_screen_codes - 1;
+    }
     [[maybe_unused]] ssize_t written = write(output, codes, size);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     share_output_as_before();
@@ -181,7 +185,8 @@ void resume_terminal()
     if (output_shared)
         fcntl(STDOUT_FILENO, F_SETFL, output_flags | O_NONBLOCK);
     if (state == tty_suspended) {
-        [[maybe_unused]] ssize_t written = write(output, take_codes, take_codes_size);
+        [[maybe_unused]] ssize_t written =
+            write(output, alternate_screen_codes, alternate_screen_codes_size);
     }
     state = tty_taken;
     errno = saved_errno;

@@ -7,8 +7,8 @@
 #include <stddef.h>
 
 // The alternate screen, and no cursor: sent once the terminal is taken.
-extern const char take_codes[];
-extern const size_t take_codes_size;
+extern const char alternate_screen_codes[];
+extern const size_t alternate_screen_codes_size;
 
 enum foreground_wait { in_foreground, never_in_foreground, ended_in_background };
 

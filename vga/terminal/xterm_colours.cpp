@@ -1,16 +1,6 @@
 #include "vga/terminal/xterm_colours.h"
 
-#include <strings.h>
-
 static const uint8_t cube_levels[6] = {0, 95, 135, 175, 215, 255};  // each axis of the cube
-
-colour_depth depth_for_colorterm(const char* colorterm)
-{
-    if (!colorterm)
-        return colours_256;
-    bool full = strcasecmp(colorterm, "truecolor") == 0 || strcasecmp(colorterm, "24bit") == 0;
-    return full ? colours_24bit : colours_256;
-}
 
 static int nearest_cube_level(int level)
 {

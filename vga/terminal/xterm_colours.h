@@ -4,11 +4,8 @@
 
 #include <stdint.h>
 
-#include "vga/host/dac.h"
+#include "vga/back_buffer.h"
 #include "vga/terminal/half_blocks.h"
-
-// colours_24bit when COLORTERM says "truecolor" or "24bit", else colours_256.
-colour_depth depth_for_colorterm(const char* colorterm);
 
 // The nearest entry of the 6x6x6 cube (16 to 231), by squared distance; for
 // a grey, the nearest of the cube's greys and the finer grey ramp (232 to

@@ -1,14 +1,10 @@
 #include "vga/window/window.h"
 
-#include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "vga/host/dac.h"
-#include "vga/host/keyboard.h"
-#include "vga/host/video_memory.h"
+#include "vga/display/clock.h"
 #include "vga/display/viewport.h"
-#include "vga/window/window_keys.h"
 
 constexpr int window_width = 960;   // 320x240 at three times, so 4:3
 constexpr int window_height = 720;
@@ -33,35 +29,72 @@ static void close_window()
     SDL_Quit();
 }
 
-static void take_event(const SDL_Event& event)
+// Keys that only change the state of others: pressed alone, they make no
+// keystroke.
+static bool makes_keystroke(SDL_Scancode key)
 {
-    if (event.type == SDL_QUIT)
-        push_key(end_keystroke);
-    else if (event.type == SDL_KEYDOWN && makes_keystroke(event.key.keysym.scancode))
-        push_key(uint16_t(event.key.keysym.scancode));
+    switch (key) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_UNKNOWN:
+        return false;
+    default:
+        return true;
+    }
 }
 
-static void poll_window()
+void take_window_event(const SDL_Event& event, display_events* events)
 {
+    if (event.type == SDL_QUIT) {
+        events->closed = true;
+    } else if (event.type == SDL_KEYDOWN && makes_keystroke(event.key.keysym.scancode)) {
+        add_key(events, uint16_t(event.key.keysym.scancode));
+    } else if (event.type == SDL_WINDOWEVENT) {
+        Uint8 what = event.window.event;
+        if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_EXPOSED)
+            events->picture_lost = true;
+    }
+}
+
+static bool heard(const display_events& events)
+{
+    return events.key_count || events.closed || events.picture_lost;
+}
+
+// Events until the time comes, waiting on SDL's queue; once keystrokes
+// fill events the rest stay queued for the next look.
+static display_events wait_window(int64_t until_ns)
+{
+    display_events events = {};
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        take_event(event);
+    while (events.key_count < max_display_keys && SDL_PollEvent(&event))
+        take_window_event(event, &events);
+    while (!heard(events)) {
+        int wait_ms = milliseconds_until(until_ns);
+        if (wait_ms == 0)
+            break;
+        if (SDL_WaitEventTimeout(&event, wait_ms))
+            take_window_event(event, &events);
+    }
+    return events;
 }
 
-static void wait_window()
-{
-    SDL_Event event;
-    if (SDL_WaitEvent(&event))
-        take_event(event);
-    poll_window();
-}
-
-static void show_window()
+static display_events show_window(const display_frame& frame)
 {
     void* pixels;
     int pitch;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        expand_frame(video_memory, dac_colours(), static_cast<uint32_t*>(pixels), pitch);
+        indices_to_pixels(frame.pixels, frame.colours, static_cast<uint32_t*>(pixels), pitch);
         SDL_UnlockTexture(texture);
     }
     int width, height;
@@ -72,9 +105,10 @@ static void show_window()
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+    return {};
 }
 
-const display_ops window_display = {close_window, show_window, poll_window, wait_window, nullptr};
+const display_ops window_display = {show_window, wait_window, close_window};
 
 static const char* fail(const char* what)
 {
@@ -104,7 +138,6 @@ const char* open_window(int fps)
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window)
         return fail("no window");
-    // Vsync keeps the picture from tearing; unpaced runs go as fast as they can.
     renderer = SDL_CreateRenderer(window, -1, fps > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer)
         return fail("no renderer");
@@ -113,6 +146,8 @@ const char* open_window(int fps)
     if (!texture)
         return fail("no texture");
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    show_window();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
     return nullptr;
 }

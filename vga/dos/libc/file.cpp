@@ -5,6 +5,7 @@
 
 #include "vga/dos/dos.h"
 #include "vga/dos/libc/errors.h"
+#include "vga/input_file.h"
 
 struct FILE {
     uint16_t handle;
@@ -40,6 +41,12 @@ FILE* fopen(const char* name, const char* mode)
     }
     *file = FILE{open.ax, true, false};
     return file;
+}
+
+// DOS opens a file at once or not at all.
+FILE* open_input_file(const char* name)
+{
+    return fopen(name, "rb");
 }
 
 int fseek(FILE* file, long offset, int whence)

@@ -1,34 +1,30 @@
-// The demo's own choice of display: the window, where one can be opened;
-// otherwise the terminal it was started from.
+// flagwave's own choice of display: the window, where one can be opened;
+// otherwise the terminal it was started from. FLAGWAVE_OUTPUT names one.
 #include <errno.h>
 
-#include "vga/host/display.h"
-#include "vga/host/pacing.h"
+#include "vga/display/display.h"
 #include "vga/host/settings.h"
 #include "vga/terminal/terminal.h"
-#include "vga/window/window.h"
 #include "vga/vga.h"
+#include "vga/window/window.h"
 
-static const display_ops* paced(const display_ops* opened, int fps)
-{
-    start_pacing(fps);
-    return opened;
-}
-
-const display_ops* open_display()
+chosen_display open_display()
 {
     output_kind output = output_setting();
     int fps = fps_setting();
     if (output != output_terminal) {
         const char* no_window = open_window(fps);
         if (!no_window)
-            return paced(&window_display, fps);
+            return {&window_display, fps};
         if (output == output_window)
             fatal_error("cannot open a window: %s", no_window);
     }
-    const char* no_terminal = open_terminal();
+    bool asked_to_end = false;
+    const char* no_terminal = open_terminal(&asked_to_end);
     if (!no_terminal)
-        return paced(&terminal_display, fps);
+        return {&terminal_display, fps};
+    if (asked_to_end)
+        fatal_error("%s", no_terminal);
     if (output == output_terminal)
         fatal_error("cannot draw in the terminal: %s", no_terminal);
     // What the user can do about it, rather than why SDL and the terminal

@@ -1,7 +1,8 @@
-#include "vga/terminal/charset.h"
+#include "vga/terminal/terminal_abilities.h"
 
 #include <langinfo.h>
 #include <locale.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
@@ -11,7 +12,15 @@ glyph_set glyphs_for_codeset(const char* codeset)
     return utf8 ? glyphs_blocks : glyphs_spaces;
 }
 
-glyph_set glyphs_for_locale()
+colour_depth depth_for_colorterm(const char* colorterm)
+{
+    if (!colorterm)
+        return colours_256;
+    bool full = strcasecmp(colorterm, "truecolor") == 0 || strcasecmp(colorterm, "24bit") == 0;
+    return full ? colours_24bit : colours_256;
+}
+
+static glyph_set glyphs_for_locale()
 {
     char before[256] = "C";
     const char* current = setlocale(LC_CTYPE, nullptr);
@@ -21,4 +30,9 @@ glyph_set glyphs_for_locale()
                                                : glyphs_spaces;
     setlocale(LC_CTYPE, before);
     return glyphs;
+}
+
+terminal_abilities abilities_from_environment()
+{
+    return {depth_for_colorterm(getenv("COLORTERM")), glyphs_for_locale()};
 }

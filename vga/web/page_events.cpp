@@ -1,4 +1,4 @@
-#include "vga/web/page_keys.h"
+#include "vga/web/page_events.h"
 
 #include <string.h>
 
@@ -18,4 +18,12 @@ bool key_makes_keystroke(const char* key)
             return false;
     }
     return true;
+}
+
+void take_page_event(page_event_kind kind, const char* key, int code, display_events* events)
+{
+    if (kind == page_event_key && key_makes_keystroke(key))
+        add_key(events, uint16_t(code));
+    else if (kind == page_event_click)
+        add_key(events, click_keystroke);
 }

@@ -1,0 +1,216 @@
+// The host's side of a display, against a display of the test's own that
+// writes down what it is handed and answers from a script: the frame's
+// way there, the one cache of the DAC's colours, what the display hears,
+// and the pacing's waits.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "vga/back_buffer.h"
+#include "vga/display/clock.h"
+#include "vga/display/display.h"
+#include "vga/host/keyboard.h"
+#include "vga/host/screen.h"
+#include "vga/vga.h"
+
+namespace {
+
+std::vector<std::string> calls;          // "open", "show", "wait" and "close", in order
+std::vector<display_frame> shown;        // each frame as handed over
+std::vector<uint8_t> first_pixels;       // each frame's first pixel, as it was then
+std::vector<int64_t> waited_until;       // each wait's time
+std::deque<display_events> wait_script;  // what the waits hear, in turn; then the time passes
+int fps_to_open;
+
+display_events show_recording(const display_frame& frame)
+{
+    calls.push_back("show");
+    shown.push_back(frame);
+    first_pixels.push_back(frame.pixels[0]);
+    return {};
+}
+
+display_events wait_recording(int64_t until_ns)
+{
+    calls.push_back("wait");
+    waited_until.push_back(until_ns);
+    if (!wait_script.empty()) {
+        display_events events = wait_script.front();
+        wait_script.pop_front();
+        return events;
+    }
+    if (until_ns != forever_ns)
+        sleep_until_ns(until_ns);
+    return {};
+}
+
+void close_recording()
+{
+    calls.push_back("close");
+}
+
+const display_ops recording_display = {show_recording, wait_recording, close_recording};
+
+display_events keys(std::initializer_list<uint16_t> codes)
+{
+    display_events events = {};
+    for (uint16_t code : codes)
+        add_key(&events, code);
+    return events;
+}
+
+// Nothing heard but a close or a lost picture.
+display_events events_of(bool closed, bool picture_lost)
+{
+    display_events events = {};
+    events.closed = closed;
+    events.picture_lost = picture_lost;
+    return events;
+}
+
+class HostScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        calls.clear();
+        shown.clear();
+        first_pixels.clear();
+        waited_until.clear();
+        wait_script.clear();
+        clear_keys();
+        fps_to_open = 0;
+        ASSERT_TRUE(allocate_back_buffer());
+    }
+    void TearDown() override
+    {
+        set_video_mode(text_mode);
+        release_back_buffer();
+        clear_keys();
+    }
+};
+
+TEST_F(HostScreen, AModeSetOpensTheDisplayOnceAndTextModeClosesIt)
+{
+    set_video_mode(graphics_mode);
+    set_video_mode(graphics_mode);
+    set_video_mode(text_mode);
+    set_video_mode(text_mode);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(HostScreen, APresentHandsTheDisplayTheFrameAsItWasDrawn)
+{
+    set_video_mode(graphics_mode);
+    memset(back_buffer, 0x2A, screen_bytes);
+    present_back_buffer();
+    memset(back_buffer, 0x07, screen_bytes);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(first_pixels[0], 0x2A);
+    // What the display was handed stays as it was shown until the next present.
+    EXPECT_EQ(shown[0].pixels[screen_bytes - 1], 0x2A);
+    set_palette_entry(9, 63, 0, 31);
+    present_back_buffer();
+    EXPECT_EQ(shown[1].colours[9], 0xFFFF007Du);
+}
+
+TEST_F(HostScreen, TheColoursAreSaidToChangeOnlyWhenTheyHave)
+{
+    const struct {
+        const char* what;
+        void (*before)();
+        bool changed;
+    } steps[] = {
+        {"the first frame a display is handed", [] {}, true},
+        {"the same DAC again", [] {}, false},
+        {"a palette entry written", [] { set_palette_entry(3, 1, 2, 3); }, true},
+        {"the same DAC once more", [] {}, false},
+        {"a display opened afresh", [] { set_video_mode(text_mode); set_video_mode(graphics_mode); },
+         true},
+    };
+    set_video_mode(graphics_mode);
+    for (const auto& step : steps) {
+        step.before();
+        present_back_buffer();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().colours_changed, step.changed) << step.what;
+    }
+}
+
+TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
+{
+    const struct {
+        const char* what;
+        display_events heard;
+        int queued, shows;
+    } cases[] = {
+        {"nothing", {}, 0, 0},
+        {"two keys", keys({30, 31}), 2, 0},
+        {"a close, as the end keystroke", events_of(true, false), 1, 0},
+        {"a lost picture, shown again", events_of(false, true), 0, 1},
+    };
+    for (const auto& c : cases) {
+        clear_keys();
+        shown.clear();
+        set_video_mode(graphics_mode);
+        wait_script = {c.heard};
+        EXPECT_TRUE(listen_to_display(0)) << c.what;
+        int queued = 0;
+        for (; keys_queued() && queued < 4; ++queued)
+            read_key();
+        EXPECT_EQ(queued, c.queued) << c.what;
+        EXPECT_EQ(int(shown.size()), c.shows) << c.what;
+        set_video_mode(text_mode);
+    }
+}
+
+TEST_F(HostScreen, AKeyAwaitedIsWaitedForUntilOneComes)
+{
+    set_video_mode(graphics_mode);
+    wait_script = {{}, events_of(false, true), keys({44})};
+    read_key();
+    EXPECT_EQ(waited_until, (std::vector<int64_t>{forever_ns, forever_ns, forever_ns}));
+    EXPECT_FALSE(keys_queued());
+}
+
+TEST_F(HostScreen, PacingWaitsOnTheDisplayUntilTheNextFrameIsDue)
+{
+    fps_to_open = 50;
+    set_video_mode(graphics_mode);
+    int64_t before = clock_now_ns();
+    present_back_buffer();
+    int64_t after = clock_now_ns();
+    ASSERT_FALSE(waited_until.empty());
+    // A fiftieth of a second on, and passed before the present returned.
+    EXPECT_GE(waited_until[0] - before, 20000000);
+    EXPECT_LE(waited_until[0], after);
+}
+
+TEST_F(HostScreen, AKeyDuringTheWaitEndsItAtOnce)
+{
+    fps_to_open = 1;
+    set_video_mode(graphics_mode);
+    wait_script = {keys({57})};
+    present_back_buffer();
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "show", "wait"}));
+    EXPECT_NE(key_waiting(), 0);
+}
+
+TEST_F(HostScreen, UnpacedFramesDoNotWait)
+{
+    set_video_mode(graphics_mode);
+    present_back_buffer();
+    present_back_buffer();
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "show", "show"}));
+}
+
+}  // namespace
+
+chosen_display open_display()
+{
+    calls.push_back("open");
+    return {&recording_display, fps_to_open};
+}

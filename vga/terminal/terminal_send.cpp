@@ -1,0 +1,115 @@
+#include "vga/terminal/terminal_send.h"
+
+#include <signal.h>
+
+#include "vga/terminal/terminal_signals.h"
+#include "vga/terminal/terminal_tty.h"
+
+static const terminal_drawing* drawing;  // where the pieces come from
+static code_piece piece;                 // the piece being sent
+static size_t piece_sent;                // how much of it the terminal has taken
+static size_t alternate_sent;            // how much of alternate_screen_codes it has taken
+static bool gone;                        // it takes nothing any more
+
+void start_sending(const terminal_drawing* pieces_from)
+{
+    drawing = pieces_from;
+    piece.size = piece_sent = 0;
+    alternate_sent = 0;
+    gone = false;
+}
+
+// A stop and the continue that follows it, which throw away what the
+// terminal has not taken, must not come between a look at what is left to
+// send and what is then done with it.
+static void hold_job_control(sigset_t* before)
+{
+    sigset_t job_control;
+    sigemptyset(&job_control);
+    sigaddset(&job_control, SIGTSTP);
+    sigaddset(&job_control, SIGCONT);
+    sigprocmask(SIG_BLOCK, &job_control, before);
+}
+
+// After a stop nothing made before it is sent: the screen it was for has
+// gone, and the codes that took the terminal back went whole. The next
+// frame draws afresh, for the continue lost the picture too.
+static bool drop_what_a_stop_threw_away()
+{
+    if (!output_thrown_away)
+        return false;
+    output_thrown_away = 0;
+    piece.size = piece_sent = 0;
+    alternate_sent = alternate_screen_codes_size;
+    return true;
+}
+
+void lose_terminal()
+{
+    gone = true;
+}
+
+bool terminal_gone()
+{
+    return gone;
+}
+
+// Writes what the terminal takes now of bytes from *sent on; false when it
+// takes no more for the moment.
+static bool send(const char* bytes, size_t size, size_t* sent)
+{
+    sigset_t before;
+    hold_job_control(&before);
+    long written = 0;
+    if (!drop_what_a_stop_threw_away())
+        written = write_to_terminal(bytes + *sent, size - *sent);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (written < 0) {
+        // No one is left to see the picture or press a key.
+        lose_terminal();
+        return false;
+    }
+    *sent += size_t(written);
+    return written > 0;
+}
+
+void send_what_it_takes()
+{
+    while (!gone) {
+        if (alternate_sent < alternate_screen_codes_size) {
+            if (!send(alternate_screen_codes, alternate_screen_codes_size, &alternate_sent))
+                return;
+            continue;
+        }
+        if (piece_sent == piece.size) {
+            piece.size = piece_sent = 0;
+            // A lost screen is drawn afresh by the next frame.
+            if (screen_lost)
+                return;
+            drawing->next_piece(&piece);
+            if (piece.size == 0)
+                return;
+        }
+        if (!send(piece.bytes, piece.size, &piece_sent))
+            return;
+    }
+}
+
+bool sending()
+{
+    return !gone && (alternate_sent < alternate_screen_codes_size || piece_sent < piece.size
+                     || (drawing->under_way() && !screen_lost));
+}
+
+bool take_lost_screen()
+{
+    if (!screen_lost)
+        return false;
+    sigset_t before;
+    hold_job_control(&before);
+    screen_lost = 0;
+    if (!drop_what_a_stop_threw_away())
+        piece.size = drawing->unit_end(piece, piece_sent);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return true;
+}
