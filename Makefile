@@ -40,9 +40,11 @@ DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
 # desktop-file-validate, and start it with GLib's gio.
 TEST_PACKAGES += $(DEB_PACKAGES) lintian python3-debian groff-base desktop-file-utils \
 	libglib2.0-bin
-# The web page: Debian's Emscripten builds it, Chromium shows it to its test.
-WEB_PACKAGES = cmake make emscripten chromium python3
-TEST_PACKAGES += $(WEB_PACKAGES)
+# The web page: Debian's Emscripten builds it, terser makes its scripts
+# small, gzip and brotli compress the site, and python3 serves it for
+# `make web-run`. Chromium shows it to its tests.
+WEB_PACKAGES = cmake make emscripten terser gzip brotli python3
+TEST_PACKAGES += $(WEB_PACKAGES) chromium
 # Emscripten's JavaScript tools take Debian's node modules, whichever node runs them.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
