@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web page where the browser asks for reduced motion, in Debian's
 Chromium, headless: each run starts on its first frame, still, with a
-control to play; the control plays the wave on from there, and a key ends
+control to play, and the program draws nothing meanwhile; the control
+plays the wave on from there, and a key ends
 the demo, still or playing, as ever.
 Usage: motion_test.py BIN_DIR SOURCE_DIR HELPER_DIR, with the site in
 $FLAGWAVE_WEB_SITE or SOURCE_DIR/build-web/site."""
@@ -24,8 +25,9 @@ def check_still(page, frames, what, keep_dir):
     wait_state(page, "running", what)
     time.sleep(1)
     log = frame_log(page)
-    expect(len(log) == 1 and frames.phase_of.get(log[0][1]) == 0,
-           "%s: %d frames drawn, not the first alone" % (what, len(log)))
+    # The first frame may be put again where the page's layout moved it.
+    phases = {frames.phase_of.get(crc) for _, crc in log}
+    expect(log and phases == {0}, "%s: %d frames drawn, not the first alone" % (what, len(log)))
     expect(check_screenshot(page, frames, what, keep_dir) == 0, "%s: not the first frame" % what)
     expect(page.evaluate("!document.getElementById('play').hidden"), "%s: no control to play" % what)
 
@@ -45,7 +47,12 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
     time.sleep(0.6)
     expect(page.evaluate("document.getElementById('play').hidden"), "the control stays after play")
     expect(page.evaluate("document.body.dataset.state") == "running", "play ended the demo")
-    check_sequence(frame_log(page), shipped, "played", False, max_fps=40)
+    played = frame_log(page)
+    check_sequence(played, shipped, "played", False, max_fps=40)
+    # Held, not drawn on unseen: the wave goes on from the frame it showed.
+    moved = [shipped.phase_of.get(crc) for _, crc in played if shipped.phase_of.get(crc) != 0]
+    expect(moved and moved[0] == 30,
+           "played: the first frame after the still one is not phase 30")
 
     page.key("a", "KeyA", 65, text="a")
     wait_state(page, "ended", "a key after play")

@@ -48,13 +48,17 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
 
     # A stall, as a hidden tab has: the demo goes on where it was, without
     # rushing to catch up.
-    frame_log(page)
+    before = frame_log(page)
     resumed = page.evaluate("(() => { const end = performance.now() + 1000;"
                             " while (performance.now() < end) {} return end; })()")
     time.sleep(0.8)
     log = frame_log(page)
     check_sequence(log, shipped, "after a stall", False)
-    soon = [t for t, _ in log if resumed <= t < resumed + 300]
+    # The frame on show may be put again where the stall moved the page;
+    # only new frames count.
+    shown = before[-1:] + log
+    soon = [t for (t, crc), (_, last) in zip(shown[1:], shown)
+            if resumed <= t < resumed + 300 and crc != last]
     expect(len(soon) <= 12, "after a stall: %d frames in 300 ms" % len(soon))
 
     for key, code, key_code, modifier in (("Shift", "ShiftLeft", 16, 8),

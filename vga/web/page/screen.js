@@ -61,8 +61,6 @@ function screen_of(run) {
             return Math.floor(stage.getBoundingClientRect().height);
         },
         show_frame(pixels, x, y, w, h) {
-            if (run.still)
-                return place(x, y, w, h);
             frame.data.set(pixels);
             context.putImageData(frame, 0, 0);
             place(x, y, w, h);
@@ -72,6 +70,10 @@ function screen_of(run) {
                 body.dataset.state = "running";
                 run.first_frame();
             }
+        },
+        // While still, the program holds its frame rather than draw on unseen.
+        still() {
+            return run.still ? 1 : 0;
         },
         fps_text() {
             return new URLSearchParams(window.location.search).get("fps");
