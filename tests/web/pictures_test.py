@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pictures of one's own given to the web page, in Debian's Chromium,
 headless. Each becomes the flag flagwave-mkflag makes of the same file
-(PNG, JPEG and GIF), waves at once and is offered for download; a file that
+(PNG, JPEG, GIF and WebP), waves at once and is offered for download; a file that
 is no picture, and a picture larger than the page takes, are refused with
 the reason, the larger ones from their headers alone, before anything is
 decoded, in every format whose header the page reads; of two pictures given
