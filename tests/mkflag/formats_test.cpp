@@ -11,7 +11,7 @@
 #include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
 
-constexpr int flag_columns = default_flag_width, flag_rows = default_flag_height;
+constexpr int flag_columns = flag_width, flag_rows = flag_height;
 
 static int corner_tone(int row, int column)
 {

@@ -79,10 +79,10 @@ TEST(area_average, a_padded_flag_is_covered_only_where_the_picture_lies)
     // 300x100 under pad: 1.5 picture pixels a flag pixel, the picture in flag
     // rows 26 2/3 to 93 1/3.
     flag_samples* samples = average([](int, int) { return uint8_t(255); }, 300, 100, fit_pad);
-    for (int row = 0; row < default_flag_height; ++row) {
+    for (int row = 0; row < flag_height; ++row) {
         double expected = row < 26 || row > 93 ? 0 : row == 26 || row == 93 ? 1 / 3.0 : 1;
-        for (int column = 0; column < default_flag_width; ++column)
-            ASSERT_NEAR(samples->opacity[row * default_flag_width + column], expected, 1e-9)
+        for (int column = 0; column < flag_width; ++column)
+            ASSERT_NEAR(samples->opacity[row * flag_width + column], expected, 1e-9)
                 << "row " << row << " column " << column;
     }
 }

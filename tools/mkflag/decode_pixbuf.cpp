@@ -42,7 +42,7 @@ static void choose_size(GdkPixbufLoader* loader, int width, int height, gpointer
     }
     if (!state->scalable || width <= 0 || height <= 0)
         return;
-    double step_x = double(width) / default_flag_width, step_y = double(height) / default_flag_height;
+    double step_x = double(width) / flag_width, step_y = double(height) / flag_height;
     double scale = drawn_pixels_a_flag_pixel / std::min(step_x, step_y);
     scale = std::min(scale, largest_drawing / std::max(width, height));
     gdk_pixbuf_loader_set_size(loader, std::max(1, int(width * scale + 0.5)),

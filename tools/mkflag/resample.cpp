@@ -36,8 +36,8 @@ try {
                                     map.transpose ? width : height, resampler->fit);
     placement stored = map.transpose ? placement{shown.y0, shown.x0, shown.step_y, shown.step_x}
                                      : shown;
-    int columns = map.transpose ? default_flag_height : default_flag_width;
-    int rows = map.transpose ? default_flag_width : default_flag_height;
+    int columns = map.transpose ? flag_height : flag_width;
+    int rows = map.transpose ? flag_width : flag_height;
     start_area_grid(&resampler->grid, width, height, stored, columns, rows, 2);
     resampler->planes.assign(size_t(width) * 2, 0);
     return true;
@@ -82,16 +82,16 @@ void finish_resample(const flag_resampler* resampler, flag_samples* flag)
 {
     orientation_map map = map_of(resampler->orientation);
     const area_grid& grid = resampler->grid;
-    for (int v = 0; v < default_flag_height; ++v) {
-        for (int u = 0; u < default_flag_width; ++u) {
+    for (int v = 0; v < flag_height; ++v) {
+        for (int u = 0; u < flag_width; ++u) {
             int x = map.transpose ? v : u, y = map.transpose ? u : v;
             if (map.flip_x)
                 x = grid.columns - 1 - x;
             if (map.flip_y)
                 y = grid.rows - 1 - y;
             double alpha = cell_mean(&grid, x, y, 0), lit = cell_mean(&grid, x, y, 1);
-            flag->opacity[v * default_flag_width + u] = alpha / 255;
-            flag->luminance[v * default_flag_width + u] =
+            flag->opacity[v * flag_width + u] = alpha / 255;
+            flag->luminance[v * flag_width + u] =
                 alpha > 0 ? lit / alpha / luminance_one : 0;
         }
     }
