@@ -19,9 +19,11 @@ PREFIX ?= /usr/local
 # A value as one word to the shell, whatever it holds.
 quote = '$(subst ','\'',$(1))'
 
-# What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev \
-	libwebp-dev
+# What building and running the demo needs; flagwave-mkflag reads pictures
+# with each format's library, the rest with GdkPixbuf's loaders (SVG's is
+# librsvg2-common's).
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev \
+	libwebp-dev libtiff-dev libheif-dev libgdk-pixbuf-2.0-dev librsvg2-common
 # The terminal's real pixels: zlib and libcrypto's base64 for kitty's
 # images, ncurses for terminfo.
 RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
@@ -44,9 +46,11 @@ DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
 # desktop-file-validate, and start it with GLib's gio.
 TEST_PACKAGES += $(DEB_PACKAGES) lintian python3-debian groff-base desktop-file-utils \
 	libglib2.0-bin
-# The web page: Debian's Emscripten builds it, Chromium shows it to its test.
-WEB_PACKAGES = cmake make emscripten chromium python3
-TEST_PACKAGES += $(WEB_PACKAGES)
+# The web page: Debian's Emscripten builds it, terser makes its scripts
+# small, gzip and brotli compress the site, and python3 serves it for
+# `make web-run`. Chromium shows it to its tests.
+WEB_PACKAGES = cmake make emscripten terser gzip brotli python3
+TEST_PACKAGES += $(WEB_PACKAGES) chromium
 # Emscripten's JavaScript tools take Debian's node modules, whichever node runs them.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
