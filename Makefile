@@ -24,10 +24,16 @@ quote = '$(subst ','\'',$(1))'
 # librsvg2-common's).
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev \
 	libwebp-dev libtiff-dev libheif-dev libgdk-pixbuf-2.0-dev librsvg2-common
+# The terminal's real pixels: zlib and libcrypto's base64 for kitty's
+# images, ncurses for terminfo.
+RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+# Real terminals that show pixels: kitty (on Mesa's software OpenGL, with a
+# font) and xterm; GNU screen as a terminal with no alternate screen.
+TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen
 # The tools' outputs on FAT, as on a USB stick: an image made and mounted
 # through FUSE, with no root needed.
 TEST_PACKAGES += fusefat dosfstools
