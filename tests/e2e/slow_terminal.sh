@@ -28,9 +28,10 @@ xterm='\eP>|XTerm(379)\e\\\e[?1;0;256S\e[?2;0;1200;1000S\e[6;13;6t\e[?63;1;2;4;6
 
 # Each row: name, how fast the terminal takes the output, what is done to
 # the demo, the seconds allowed, the status, what the terminal answers,
-# and options. The rows run at once, each on its own pty, at 2 frames a
-# second and acting between two, so that a key or a signal left until the
-# next frame would come too late.
+# and options. The rows run a few at a time, each on its own pty, at 2
+# frames a second and acting between two, so that a key or a signal left
+# until the next frame would come too late; all at once, they would load a
+# small machine enough to miss the times themselves.
 rows='
 key-at-20kB 20000 key 0.2 0 -
 sigterm-at-20kB 20000 TERM 0.2 0 -
@@ -57,8 +58,15 @@ sixel-key-stuck stuck key 0.2 0 sixel
 sixel-sigterm-stuck stuck TERM 1 0 sixel
 sixel-sigsegv-stuck stuck SEGV 1 139 sixel
 '
+at_once=6
+running=0
 while read -r name rate action within status answers options; do
     [ -n "$name" ] || continue
+    if [ "$running" -eq "$at_once" ]; then
+        wait
+        running=0
+    fi
+    running=$((running + 1))
     case $answers in
         kitty) set -- --answer "$kitty" ;;
         sixel) set -- --answer "$xterm" ;;
