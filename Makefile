@@ -19,13 +19,21 @@ PREFIX ?= /usr/local
 # A value as one word to the shell, whatever it holds.
 quote = '$(subst ','\'',$(1))'
 
-# What building and running the demo needs.
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev libsdl2-image-dev \
-	libwebp-dev
+# What building and running the demo needs; flagwave-mkflag reads pictures
+# with each format's library, the rest with GdkPixbuf's loaders (SVG's is
+# librsvg2-common's).
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev \
+	libwebp-dev libtiff-dev libheif-dev libgdk-pixbuf-2.0-dev librsvg2-common
+# The terminal's real pixels: zlib and libcrypto's base64 for kitty's
+# images, ncurses for terminfo.
+RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive, with the fonts that SDL's dialogs take on Xvfb.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xfonts-base xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+# Real terminals that show pixels: kitty (on Mesa's software OpenGL, with a
+# font) and xterm; GNU screen as a terminal with no alternate screen.
+TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen
 # The tools' outputs on FAT, as on a USB stick: an image made and mounted
 # through FUSE, with no root needed.
 TEST_PACKAGES += fusefat dosfstools
@@ -38,9 +46,11 @@ DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
 # desktop-file-validate, and start it with GLib's gio.
 TEST_PACKAGES += $(DEB_PACKAGES) lintian python3-debian groff-base desktop-file-utils \
 	libglib2.0-bin
-# The web page: Debian's Emscripten builds it, Chromium shows it to its test.
-WEB_PACKAGES = cmake make emscripten chromium python3
-TEST_PACKAGES += $(WEB_PACKAGES)
+# The web page: Debian's Emscripten builds it, terser makes its scripts
+# small, gzip and brotli compress the site, and python3 serves it for
+# `make web-run`. Chromium shows it to its tests.
+WEB_PACKAGES = cmake make emscripten terser gzip brotli python3
+TEST_PACKAGES += $(WEB_PACKAGES) chromium
 # Emscripten's JavaScript tools take Debian's node modules, whichever node runs them.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 

@@ -1,6 +1,6 @@
-// What the terminal display sends for the demo's frames on a 200x66
-// terminal, and what making those bytes costs: bytes_per_frame is the
-// figure that matters over a slow link.
+// What the terminal display sends for the demo's frames, in half blocks on a
+// 200x66 terminal and as real pixels, and what making those bytes costs:
+// bytes_per_frame is the figure that matters over a slow link.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -8,6 +8,8 @@
 
 #include "tools/common/frames.h"
 #include "vga/terminal/cell_fit.h"
+#include "vga/terminal/kitty_graphics.h"
+#include "vga/terminal/sixel.h"
 #include "vga/host/dac.h"
 #include "vga/terminal/xterm_colours.h"
 #include "wave/wave.h"
@@ -74,3 +76,51 @@ BENCHMARK(terminal_frame)
     ->Args({colours_256, 0})
     ->Args({colours_24bit, 1})
     ->Args({colours_256, 1});
+
+// The same cycle as real pixels at 320x200, state.range(0) times enlarged:
+// a kitty image (sent at 1x where the terminal enlarges it, state.range(1)
+// is 1, and enlarged otherwise), or a sixel image.
+static void pixels_frame(benchmark::State& state, bool kitty)
+{
+    const std::vector<uint8_t>& frames = cycle();
+    int scale = int(state.range(0));
+    // Cells of 8x16 cover a scaled picture exactly; of 8x17, not.
+    int cell_height = kitty && state.range(1) ? 16 : 17;
+    uint32_t argb[dac_entries];
+    dac_argb_table(argb);
+    pixel_place place = {scale, 0, 0, 0, 0, 0, 0};
+    std::vector<char> out;
+    double sent = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < phases_per_cycle; ++k) {
+            const uint8_t* frame = &frames[size_t(k) * screen_bytes];
+            if (kitty)
+                kitty_frame(frame, argb, place, 8, cell_height, &out);
+            else
+                sixel_frame(frame, argb, place, &out);
+            benchmark::DoNotOptimize(out.data());
+            sent += double(out.size());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * phases_per_cycle);
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(sent / phases_per_cycle, benchmark::Counter::kAvgIterations);
+}
+
+static void kitty_frame_bytes(benchmark::State& state)
+{
+    pixels_frame(state, true);
+}
+BENCHMARK(kitty_frame_bytes)
+    ->ArgNames({"scale", "whole_cells"})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({4, 0});
+
+static void sixel_frame_bytes(benchmark::State& state)
+{
+    pixels_frame(state, false);
+}
+BENCHMARK(sixel_frame_bytes)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Arg(4);

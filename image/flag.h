@@ -6,9 +6,6 @@
 
 constexpr int16_t flag_width = 200;   // pixels per row
 constexpr int16_t flag_height = 120;  // rows
-// The same, by the names the tools know them by.
-constexpr int16_t default_flag_width = flag_width;
-constexpr int16_t default_flag_height = flag_height;
 
 extern uint16_t flag_data_size;   // colour table and pixels, in bytes
 extern uint8_t* flag_data;        // heap copy of the file, owned by main

@@ -173,10 +173,10 @@ std::string write_flag_file(const std::string& folder, const std::vector<uint8_t
 
 std::vector<uint8_t> make_pixels(uint8_t (*rule)(int row, int column))
 {
-    std::vector<uint8_t> pixels(size_t(default_flag_width * default_flag_height));
-    for (int r = 0; r < default_flag_height; ++r)
-        for (int c = 0; c < default_flag_width; ++c)
-            pixels[size_t(r * default_flag_width + c)] = rule(r, c);
+    std::vector<uint8_t> pixels(size_t(flag_width * flag_height));
+    for (int r = 0; r < flag_height; ++r)
+        for (int c = 0; c < flag_width; ++c)
+            pixels[size_t(r * flag_width + c)] = rule(r, c);
     return pixels;
 }
 

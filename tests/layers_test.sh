@@ -10,11 +10,7 @@ cd "$2"
 # with that reason. One that no longer breaks it is reported, so that it
 # can go.
 exceptions='
-tools/mkflag/|SDL
-tools/mkflag/web_make_flag.cpp|Emscripten
 '
-# flagwave-mkflag decodes pictures with SDL_image; the page's flag maker
-# has not yet moved to the page's folder.
 
 broken=0
 used=""
@@ -62,8 +58,10 @@ displays='vga/display vga/window vga/terminal vga/headless vga/web'
 forbid "vga includes app, image, wave or tools" "$include\"(app|image|wave|tools)/" vga ""
 forbid "the host includes a display or a choice of one" \
     "$include\"vga/(window|terminal|headless|web|desktop|dos)/" vga/host ""
+# The page's choice of display and its one file stand where the host's do.
 forbid "a display includes what lies above it" \
-    "$include\"vga/(host|desktop)/|$include\"vga/vga\\.h\"" "$displays" "vga/web/choose_display.cpp"
+    "$include\"vga/(host|desktop)/|$include\"vga/vga\\.h\"" "$displays" \
+    "vga/web/choose_display.cpp vga/web/page_flag_file.cpp"
 forbid "the demo includes a platform's folder" "$include\"vga/[a-z_]+/" "app image wave" ""
 forbid "the demo carries a platform #if" \
     '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)([^a-z_]|$)' "app image wave" ""

@@ -2,19 +2,27 @@
 // slowly, or stops taking it, then presses a key or sends a signal and
 // times, on its own clock, how long the program takes to end and the
 // screen to be given back:
-//   flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE] -- PROGRAM...
+//   flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE]
+//                          [--answer REPLIES] [--act-after SECONDS] -- PROGRAM...
 // RATE: bytes a second the terminal takes, or "stuck": it takes the first
 // few kilobytes and then nothing. ACTION: "key", or a signal's name (TERM,
-// INT, HUP, SEGV, KILL), 1.1 seconds after the start. WITHIN: the most
+// INT, HUP, SEGV, KILL), 1.1 seconds after the start (or SECONDS); or
+// "asked-key", a key pressed as soon as the program asks what the terminal
+// can show, before any answer. WITHIN: the most
 // seconds allowed for the program to end after it, and for the screen to
 // be given back. STATUS: the exit status expected, 128 + N for signal N.
 // --shared: the terminal cannot be opened again by name, as for a program
 // run as another user, so that the program must write through the
 // description it shares with its parent. --record: where to keep every
-// byte the terminal took.
+// byte the terminal took. --answer: what the terminal answers when asked
+// what it can show (once it has taken the question's last part, the
+// device attributes' CSI c), with \e for escape and \\ for a backslash;
+// otherwise it answers nothing, as a terminal that knows none of the
+// questions.
 // It checks that the terminal's settings are as before (unless the program
 // was killed), that the description it shares is not left non-blocking,
-// and that what the terminal took ends by giving the screen back.
+// that what the terminal took ends by giving the screen back, and that no
+// image or other string was left open when it did.
 #include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -32,10 +40,11 @@
 #include <string>
 
 constexpr int columns = 200, rows = 67;  // the size that costs most bytes a frame
-constexpr double act_after = 1.1;        // seconds from the start to the key or signal
+constexpr double default_act_after = 1.1;  // seconds from the start to the key or signal
 constexpr size_t stuck_after = 8192;     // bytes a stuck terminal takes before it stops
 constexpr uid_t nobody = 65534;
 static const char given_back[] = "\x1B[?1049l";
+static const char question_end[] = "\x1B[c";  // the last of the program's questions
 
 static double now()
 {
@@ -79,6 +88,53 @@ static void take(int master, size_t limit, std::string* taken)
     }
 }
 
+// REPLIES with \e made escape and \\ a backslash.
+static std::string unescaped(const char* replies)
+{
+    std::string bytes;
+    for (const char* c = replies; *c; ++c) {
+        if (c[0] == '\\' && (c[1] == 'e' || c[1] == '\\'))
+            bytes += *++c == 'e' ? '\x1B' : '\\';
+        else
+            bytes += *c;
+    }
+    return bytes;
+}
+
+// Whether a string (DCS, APC, OSC...) is still open where the stream ends:
+// the terminal would take whatever follows as part of it. ESC \ ends any;
+// CAN ends all but kitty's APC, which reads on to ESC \.
+static bool string_left_open(const std::string& stream)
+{
+    enum { text, escape, string_text, string_escape } state = text;
+    bool apc = false;
+    for (char c : stream) {
+        switch (state) {
+        case text:
+            state = c == '\x1B' ? escape : text;
+            break;
+        case escape:
+            if (c == 'P' || c == '_' || c == ']' || c == '^' || c == 'X') {
+                apc = c == '_';
+                state = string_text;
+            } else {
+                state = c == '\x1B' ? escape : text;
+            }
+            break;
+        case string_text:
+            if (c == '\x1B')
+                state = string_escape;
+            else if (c == '\x18' && !apc)
+                state = text;
+            break;
+        case string_escape:
+            state = c == '\\' ? text : string_text;
+            break;
+        }
+    }
+    return state == string_text || state == string_escape;
+}
+
 static pid_t start(int slave, bool shared, char** program)
 {
     pid_t pid = fork();
@@ -110,21 +166,28 @@ int main(int argc, char** argv)
 {
     if (argc < 7)
         fail("usage: flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE]"
-             " -- PROGRAM...");
+             " [--answer REPLIES] [--act-after SECONDS] -- PROGRAM...");
     bool stuck = strcmp(argv[1], "stuck") == 0;
     double rate = stuck ? 0 : atof(argv[1]);
-    bool key = strcmp(argv[2], "key") == 0;
+    bool asked_key = strcmp(argv[2], "asked-key") == 0;
+    bool key = asked_key || strcmp(argv[2], "key") == 0;
     int signal_number = key ? 0 : signal_named(argv[2]);
     double within = atof(argv[3]);
     int expected = atoi(argv[4]);
     bool shared = false;
     const char* record = nullptr;
+    const char* answer = nullptr;
+    double act_after = default_act_after;
     int i = 5;
     for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
         if (strcmp(argv[i], "--shared") == 0)
             shared = true;
         else if (strcmp(argv[i], "--record") == 0 && i + 1 < argc)
             record = argv[++i];
+        else if (strcmp(argv[i], "--answer") == 0 && i + 1 < argc)
+            answer = argv[++i];
+        else if (strcmp(argv[i], "--act-after") == 0 && i + 1 < argc)
+            act_after = atof(argv[++i]);
         else
             fail("unknown option %s", argv[i]);
     }
@@ -156,13 +219,27 @@ int main(int argc, char** argv)
     // A killed program gives nothing back: no use waiting for it.
     bool restores = signal_number != SIGKILL;
     size_t searched = 0;  // how far the give-back has been looked for
+    bool asked = false;   // the program has asked what the terminal can show
     while (!ended || (restores && !restored && now() - acted < 2 * within + 1)) {
         double t = now();
         if (!stuck)
             take(master, size_t((t - started) * rate) + 1, &taken);
         else if (taken.size() < stuck_after)
             take(master, stuck_after, &taken);
-        if (!acted && t - started >= act_after) {
+        if (!asked && taken.find(question_end) != std::string::npos) {
+            asked = true;
+            std::string replies = asked_key ? "q" : answer ? unescaped(answer) : "";
+            if (!replies.empty()
+                && write(master, replies.data(), replies.size()) != ssize_t(replies.size()))
+                fail("cannot answer: %s", strerror(errno));
+            if (asked_key)
+                acted = now();
+        }
+        if (!acted && asked_key && t - started > 10) {
+            kill(pid, SIGKILL);
+            fail("the program never asked what the terminal can show");
+        }
+        if (!acted && !asked_key && t - started >= act_after) {
             acted = now();
             if (key) {
                 if (write(master, "q", 1) != 1)
@@ -205,6 +282,8 @@ int main(int argc, char** argv)
         fail("took longer than %s s to end", argv[3]);
     if (restores && (!restored || restored - acted > within))
         fail("the screen was not given back within %s s", argv[3]);
+    if (restores && string_left_open(taken.substr(0, taken.rfind(given_back))))
+        fail("a string was left open when the screen was given back");
     termios after = {};
     tcgetattr(slave, &after);
     bool same_settings = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -13,20 +14,25 @@
 
 #include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
-#include "tools/mkflag/picture_probe.h"
 
-constexpr int memory_limit_mb = 64;  // room for the tool, not for a picture at the size limit
+constexpr int memory_limit_mb = 64;  // room for the tool, not for a large picture held whole
+
+static std::string le32(long v)
+{
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
 
 static std::string be32(long v)
 {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
 
-// A PNG that is all header: enough to be refused by its size.
+// A PNG that is all header, its checksum right: the rest never comes.
 static std::string png_header(long width, long height)
 {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height)
-         + std::string("\x08\x06\0\0\0", 5) + "crc!";
+    std::string chunk = "IHDR" + be32(width) + be32(height) + std::string("\x08\x06\0\0\0", 5);
+    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(long(sum));
 }
 
 static std::string cut(const std::string& bytes)
@@ -94,8 +100,8 @@ static std::function<void(const std::string&)> still_a_link(const char* name, co
     };
 }
 
-// A plain picture at the size limit: sound, but larger than the memory a
-// limited run leaves for it.
+// A plain picture of 4096x4096, sound, but larger than the memory a
+// limited run leaves for a format whose library holds the picture whole.
 static std::function<void(const std::string&)> large(const char* name, saved_as format)
 {
     return [name, format](const std::string& folder) {
@@ -104,19 +110,30 @@ static std::function<void(const std::string&)> large(const char* name, saved_as 
     };
 }
 
-// Whether a run under the memory limit works at all: not with a sanitizer,
-// which takes the address space for its own.
+static bool heif_saves()
+{
+    return can_save(as_heif);
+}
+
+static bool avif_saves()
+{
+    return can_save(as_avif);
+}
+
+// Damaged at a byte in the middle of its data.
+static std::function<std::string(const std::string&)> spoilt(saved_as format)
+{
+    return [format](const std::string& folder) {
+        std::string bytes = saved(format, folder);
+        for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 8; ++at)
+            bytes[at] = char(bytes[at] ^ 0x5A);
+        return bytes;
+    };
+}
+
 static bool limited_runs_work()
 {
-    static int works = -1;
-    if (works < 0) {
-        std::string folder = temporary_folder();
-        with_picture(folder);
-        works = run_program("prlimit", {"--as=" + std::to_string(memory_limit_mb << 20), MKFLAG_PATH,
-                                        "in.png"}, folder).status == 0;
-        remove_folder(folder);
-    }
-    return works;
+    return memory_limits_work(memory_limit_mb);
 }
 
 static const error_case cases[] = {
@@ -127,12 +144,24 @@ static const error_case cases[] = {
     {"an empty file", file("empty.png", [](const std::string&) { return ""; }), {"empty.png"}, 1,
      "flagwave-mkflag: empty.png is empty\n", {"empty.png"}},
     {"not a picture", file("notes.png", [](const std::string&) { return "flags of the world\n"; }),
-     {"notes.png"}, 1, "flagwave-mkflag: notes.png is not a PNG, JPEG, GIF, BMP or TGA picture\n",
-     {"notes.png"}},
+     {"notes.png"}, 1, "flagwave-mkflag: notes.png is not a picture in a format flagwave-mkflag"
+     " reads (PNG, JPEG, GIF, WebP, HEIF, AVIF, TIFF, BMP, TGA, SVG, ...)\n", {"notes.png"}},
     {"a cut PNG", file("cut.png", [](const std::string& f) { return cut(saved(as_png, f)); }),
      {"cut.png"}, 1, "flagwave-mkflag: cut.png is cut short: the picture in it is not whole\n",
      {"cut.png"}},
+    {"a PNG cut after its pixels, before its end",
+     file("cut.png", [](const std::string& f) {
+         std::string bytes = saved(as_png, f);
+         return bytes.substr(0, bytes.size() - 12);  // no IEND
+     }),
+     {"cut.png"}, 1, "cut.png is cut short", {"cut.png"}},
     {"a cut JPEG", file("cut.jpg", [](const std::string& f) { return cut(saved(as_jpeg, f)); }),
+     {"cut.jpg"}, 1, "cut.jpg is cut short", {"cut.jpg"}},
+    {"a JPEG cut before its end of image",
+     file("cut.jpg", [](const std::string& f) {
+         std::string bytes = saved(as_jpeg, f);
+         return bytes.substr(0, bytes.size() - 2);
+     }),
      {"cut.jpg"}, 1, "cut.jpg is cut short", {"cut.jpg"}},
     {"a cut GIF", file("cut.gif", [](const std::string& f) { return cut(saved(as_gif, f).substr(0, 60)); }),
      {"cut.gif"}, 1, "cut.gif is cut short", {"cut.gif"}},
@@ -140,8 +169,35 @@ static const error_case cases[] = {
      {"cut.bmp"}, 1, "cut.bmp is cut short", {"cut.bmp"}},
     {"a cut TGA", file("cut.tga", [](const std::string& f) { return cut(saved(as_tga_rle, f)); }),
      {"cut.tga"}, 1, "cut.tga is cut short", {"cut.tga"}},
+    {"a cut WebP", file("cut.webp", [](const std::string& f) { return cut(saved(as_webp, f)); }),
+     {"cut.webp"}, 1, "cut.webp is cut short", {"cut.webp"}},
+    {"a cut TIFF", file("cut.tiff", [](const std::string& f) { return cut(saved(as_tiff, f)); }),
+     {"cut.tiff"}, 1, "cut.tiff is cut short", {"cut.tiff"}},
+    {"a cut HEIF", file("cut.heic", [](const std::string& f) { return cut(saved(as_heif, f)); }),
+     {"cut.heic"}, 1, "cut.heic is cut short", {"cut.heic"}, nullptr, heif_saves},
+    {"a cut AVIF", file("cut.avif", [](const std::string& f) { return cut(saved(as_avif, f)); }),
+     {"cut.avif"}, 1, "cut.avif is cut short", {"cut.avif"}, nullptr, avif_saves},
+    {"a cut SVG", file("cut.svg", [](const std::string& f) { return cut(saved(as_svg, f)); }),
+     {"cut.svg"}, 1, "cut.svg is cut short", {"cut.svg"}},
+    {"a cut picture through a pipe", nullptr,
+     {"-c", "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\rIHDR' | \"$0\" -", MKFLAG_PATH}, 1,
+     "flagwave-mkflag: standard input is cut short: the picture in it is not whole\n", {}},
     {"a PNG whose data is damaged", file("bad.png", damaged_png), {"bad.png"}, 1,
      "flagwave-mkflag: bad.png is damaged: ", {"bad.png"}},
+    {"a WebP whose data is damaged", file("bad.webp", spoilt(as_webp)), {"bad.webp"}, 1,
+     "flagwave-mkflag: bad.webp is damaged: ", {"bad.webp"}},
+    {"a HEIF that is only its file type",
+     file("bare.heic", [](const std::string& f) {
+         std::string bytes = saved(as_heif, f);
+         return bytes.substr(0, size_t(uint8_t(bytes[3])));  // the ftyp box, whole
+     }),
+     {"bare.heic"}, 1, "flagwave-mkflag: bare.heic is damaged: ", {"bare.heic"}, nullptr,
+     heif_saves},
+    {"an SVG that is not well formed",
+     file("bad.svg", [](const std::string&) {
+         return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"></svgg>\n";
+     }),
+     {"bad.svg"}, 1, "flagwave-mkflag: bad.svg is damaged: ", {"bad.svg"}},
     // Found by fuzzing: well formed, but its LZW data made SDL_image's own
     // GIF decoder write through a null pointer.
     {"a GIF whose picture data is defective",
@@ -153,30 +209,41 @@ static const error_case cases[] = {
          std::string bytes = saved(as_gif, f);
          return bytes.insert(bytes.find('\x2C'), "junk");
      }),
-     {"stray.gif"}, 1, "flagwave-mkflag: stray.gif is damaged: its GIF headers make no sense\n",
+     {"stray.gif"}, 1, "flagwave-mkflag: stray.gif is damaged: Wrong record type detected\n",
      {"stray.gif"}},
-    {"a picture too wide", file("wide.png", [](const std::string&) { return png_header(16385, 10); }),
-     {"wide.png"}, 1,
-     "flagwave-mkflag: wide.png is too large: 16385×10 pixels, and the most taken is 16384 on a side"
-     " and 16777216 in all\n",
-     {"wide.png"}},
-    {"a picture of more pixels than convert quickly",
-     file("many.png", [](const std::string&) { return png_header(4097, 4096); }), {"many.png"}, 1,
-     "flagwave-mkflag: many.png is too large: 4097×4096 pixels, and the most taken is 16384 on a side"
-     " and 16777216 in all\n",
-     {"many.png"}},
+    {"a PNG that claims 60000x60000 pixels in 33 bytes, none of them",
+     file("huge.png", [](const std::string&) { return png_header(60000, 60000); }), {"huge.png"},
+     1, "flagwave-mkflag: huge.png is cut short: the picture in it is not whole\n", {"huge.png"}},
     {"a picture of no pixels", file("none.png", [](const std::string&) { return png_header(0, 10); }),
-     {"none.png"}, 1, "flagwave-mkflag: none.png has no pixels: it is 0×10\n", {"none.png"}},
-    {"a PNG at the size limit, with too little memory for it", large("big.png", as_png),
-     {"big.png"}, 1, "flagwave-mkflag: not enough memory to read big.png (4096×4096)\n",
-     {"big.png"}, nullptr, limited_runs_work, true},
-    {"a GIF at the size limit, with too little memory for it", large("big.gif", as_gif),
-     {"big.gif"}, 1, "flagwave-mkflag: not enough memory to read big.gif (4096×4096)\n",
-     {"big.gif"}, nullptr, limited_runs_work, true},
-    {"a CMYK JPEG at the size limit, with too little memory for it",
-     large("big.jpg", as_adobe_cmyk_jpeg), {"big.jpg"}, 1,
-     "flagwave-mkflag: not enough memory to read big.jpg (4096×4096)\n", {"big.jpg"}, nullptr,
-     limited_runs_work, true},
+     {"none.png"}, 1, "flagwave-mkflag: none.png is damaged: Invalid IHDR data\n",
+     {"none.png"}},
+    {"a terminal for standard input",
+     [](const std::string& f) {
+         static stand_in* terminal = terminal_stand_in();  // open while the tests run
+         make_link(stand_in_path(terminal), f + "/tty");
+     },
+     {"-c", "exec \"$0\" - <tty", MKFLAG_PATH}, 1,
+     "flagwave-mkflag: cannot read standard input: it is a terminal; name a picture, or pipe one"
+     " in\n", {"tty"}},
+    {"nothing on standard input", nullptr, {"-"}, 1, "flagwave-mkflag: standard input is empty\n",
+     {}},
+    {"a piped TIFF with nowhere to keep the copy it is read from",
+     file("in.tiff", [](const std::string& f) { return saved(as_tiff, f); }),
+     {"-c", "cat in.tiff | TMPDIR=\"$PWD/gone\" \"$0\" -", MKFLAG_PATH}, 1,
+     "flagwave-mkflag: cannot keep a copy of standard input in ", {"in.tiff"}},
+    {"an endless device for a picture", nullptr, {"/dev/zero"}, 1,
+     "flagwave-mkflag: /dev/zero is not a picture in a format flagwave-mkflag reads", {}},
+    {"a BMP that claims more pixels than this machine has memory for",
+     file("huge.bmp", [](const std::string&) {
+         std::string info = le32(40) + le32(100000) + le32(100000) + std::string("\x01\0\x18\0", 4)
+                          + std::string(24, '\0');
+         return "BM" + le32(0) + le32(0) + le32(54) + info + std::string(100, '\0');
+     }),
+     {"huge.bmp"}, 1, "flagwave-mkflag: not enough memory to read huge.bmp (100000×100000)\n",
+     {"huge.bmp"}},
+    {"a BMP, held whole, with too little memory for it", large("big.bmp", as_bmp24),
+     {"big.bmp"}, 1, "flagwave-mkflag: not enough memory to read big.bmp (4096×4096)\n",
+     {"big.bmp"}, nullptr, limited_runs_work, true},
     {"a flag that is there already",
      [](const std::string& f) { with_picture(f); write_file(f + "/flag.bmp", "mine"); },
      {"in.png"}, 1, "flagwave-mkflag: flag.bmp already exists: give --force to replace it\n",
@@ -276,10 +343,10 @@ TEST_P(mkflag_errors, refuses_with_its_message_and_writes_nothing)
     std::string before = read_file(folder + "/flag.bmp") + read_file(folder + "/p.png");
     std::vector<std::string> arguments = c.arguments;
     std::string program = MKFLAG_PATH;
-    if (c.memory_limited) {
-        arguments.insert(arguments.begin(), {"--as=" + std::to_string(memory_limit_mb << 20), program});
-        program = "prlimit";
-    }
+    if (c.memory_limited)
+        arguments = within_memory(memory_limit_mb, program, arguments, &program);
+    if (arguments[0] == "-c")  // a row that runs the tool through the shell, as "$0"
+        program = "sh";
     stand_in* terminal = nullptr;
     if (c.output_a_terminal) {
         terminal = terminal_stand_in();

@@ -17,7 +17,7 @@
 #include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
 
-constexpr int flag_columns = default_flag_width, flag_rows = default_flag_height;
+constexpr int flag_columns = flag_width, flag_rows = flag_height;
 constexpr int any_tone = -1;  // an edge pixel that may go either way
 
 static uint32_t le(const std::string& file, size_t at, int bytes)

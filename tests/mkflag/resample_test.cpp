@@ -7,6 +7,7 @@
 #include "tools/mkflag/area_average.h"
 #include "tools/mkflag/fit.h"
 #include "tools/mkflag/luminance.h"
+#include "tools/mkflag/resample.h"
 
 struct fit_case {
     int width, height;
@@ -57,8 +58,7 @@ static flag_samples* average(uint8_t (*grey)(int, int), int width, int height, f
     static flag_samples samples;
     drawn picture = {grey, width};
     row_source rows = {width, height, &picture, read_drawn};
-    placement place = place_picture(width, height, mode);
-    area_average(&rows, &place, default_flag_width, default_flag_height, &samples);
+    resample_picture(&rows, 1, mode, &samples);
     return &samples;
 }
 
@@ -79,11 +79,43 @@ TEST(area_average, a_padded_flag_is_covered_only_where_the_picture_lies)
     // 300x100 under pad: 1.5 picture pixels a flag pixel, the picture in flag
     // rows 26 2/3 to 93 1/3.
     flag_samples* samples = average([](int, int) { return uint8_t(255); }, 300, 100, fit_pad);
-    for (int row = 0; row < default_flag_height; ++row) {
+    for (int row = 0; row < flag_height; ++row) {
         double expected = row < 26 || row > 93 ? 0 : row == 26 || row == 93 ? 1 / 3.0 : 1;
-        for (int column = 0; column < default_flag_width; ++column)
-            ASSERT_NEAR(samples->opacity[row * default_flag_width + column], expected, 1e-9)
+        for (int column = 0; column < flag_width; ++column)
+            ASSERT_NEAR(samples->opacity[row * flag_width + column], expected, 1e-9)
                 << "row " << row << " column " << column;
+    }
+}
+
+// One row of a picture and the cells laid over it: the means worked out
+// by hand from the share of each pixel inside each cell.
+struct grid_case {
+    const char* what;
+    std::vector<uint32_t> row;
+    placement place;
+    std::vector<double> means;
+};
+
+static const grid_case grid_cases[] = {
+    {"whole pixels", {10, 20, 30, 40}, {0, 0, 2, 1}, {15, 35}},
+    {"a pixel split between cells", {0, 255, 255}, {0, 0, 1.5, 1}, {85, 255}},
+    {"cells past the picture's ends count 0 there", {0, 255, 255}, {-1, 0, 2.5, 1}, {51, 153}},
+    {"cells inside one pixel", {200}, {0, 0, 1 / 3.0, 1}, {200, 200, 200}},
+    {"a cell off the picture", {90, 90}, {2, 0, 1, 1}, {0}},
+    {"half a row high", {100, 100}, {0, 0.5, 2, 1}, {50}},
+};
+
+TEST(area_grid, each_cell_is_the_mean_of_what_it_covers)
+{
+    for (const grid_case& c : grid_cases) {
+        SCOPED_TRACE(c.what);
+        area_grid grid;
+        int columns = int(c.means.size());
+        start_area_grid(&grid, int64_t(c.row.size()), 1, c.place, columns, 1, 1);
+        ASSERT_TRUE(row_is_covered(&grid, 0));
+        add_picture_row(&grid, 0, c.row.data());
+        for (int i = 0; i < columns; ++i)
+            EXPECT_NEAR(cell_mean(&grid, i, 0, 0), c.means[size_t(i)], 1e-9) << "cell " << i;
     }
 }
 

@@ -65,33 +65,45 @@ TEST_F(Icon, AnEmptyFrameGivesATransparentIcon)
         EXPECT_EQ(byte, 0);
 }
 
-TEST_F(Icon, TheFlagFillsTheIconAcrossInItsShownShapeAndIsCentred)
-{
-    // 100 by 50 frame pixels show as 100 by 60: across is the longer side.
-    fill(13, 7, 100, 50, grey_index);
-    const int size = 64;
-    std::vector<uint8_t> rgba = icon(size);
-    EXPECT_EQ(opaque_extent(rgba, size, true), 60);
-    EXPECT_EQ(opaque_extent(rgba, size, false), 36);
-    for (int x = 0; x < size; ++x) {
-        for (int y = 0; y < size; ++y) {
-            SCOPED_TRACE(testing::Message() << x << "," << y);
-            EXPECT_EQ(pixel(rgba, size, x, y)[3], pixel(rgba, size, size - 1 - x, y)[3]);
-            EXPECT_EQ(pixel(rgba, size, x, y)[3], pixel(rgba, size, x, size - 1 - y)[3]);
-        }
-    }
-    EXPECT_EQ(pixel(rgba, size, 0, 0)[3], 0);
-    EXPECT_EQ(pixel(rgba, size, size / 2, size / 2)[3], 255);
-}
+// A flag drawn in a box of the frame, and the extent of its opaque part in
+// the icon: frame pixels shown 1.2 times as high as wide, the longer side
+// filling 15/16 of the icon.
+struct extent_case {
+    const char* what;
+    int left, top, width, height;  // of the box, in frame pixels
+    uint8_t index;
+    int size;
+    int across, down;  // icon pixels at least half opaque
+};
 
-TEST_F(Icon, ATallFlagFillsTheIconDown)
-{
-    fill(150, 20, 30, 100, red_index);
+const extent_case extent_cases[] = {
+    // Shown 100 by 60: across is the longer side, 60 of 64.
+    {"a wide flag fills the icon across", 13, 7, 100, 50, grey_index, 64, 60, 36},
     // Shown 30 by 120; in 30 of 32 icon pixels down, 7.5 across.
-    const int size = 32;
-    std::vector<uint8_t> rgba = icon(size);
-    EXPECT_EQ(opaque_extent(rgba, size, false), 30);
-    EXPECT_EQ(opaque_extent(rgba, size, true), 8);
+    {"a tall flag fills the icon down", 150, 20, 30, 100, red_index, 32, 8, 30},
+};
+
+TEST_F(Icon, TheFlagFillsTheIconInItsShownShapeAndIsCentred)
+{
+    for (const extent_case& c : extent_cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(frame.begin(), frame.end(), 0);
+        fill(c.left, c.top, c.width, c.height, c.index);
+        std::vector<uint8_t> rgba = icon(c.size);
+        EXPECT_EQ(opaque_extent(rgba, c.size, true), c.across);
+        EXPECT_EQ(opaque_extent(rgba, c.size, false), c.down);
+        int off_centre = 0, last = c.size - 1;
+        for (int x = 0; x < c.size; ++x) {
+            for (int y = 0; y < c.size; ++y) {
+                uint8_t alpha = pixel(rgba, c.size, x, y)[3];
+                off_centre += alpha != pixel(rgba, c.size, last - x, y)[3]
+                           || alpha != pixel(rgba, c.size, x, last - y)[3];
+            }
+        }
+        EXPECT_EQ(off_centre, 0);
+        EXPECT_EQ(pixel(rgba, c.size, 0, 0)[3], 0);
+        EXPECT_EQ(pixel(rgba, c.size, c.size / 2, c.size / 2)[3], 255);
+    }
 }
 
 TEST_F(Icon, EdgesFadeOutWithoutTakingOnTheBlack)

@@ -104,11 +104,13 @@ start_xvfb
 env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$DISPLAY" \
     gio launch "$mine/share/applications/flagwave.desktop" >"$work/log" 2>&1 ||
     fail "gio could not launch the menu entry: $(cat "$work/log")"
-window=$(wait_for_window '^flagwave$' 30) ||
+wait_for_window '^flagwave$' 30 >/dev/null ||
     fail "the menu entry did not start the demo: $(cat "$work/log")"
-xdotool key --window "$window" q
+# The key goes to the window shown at the time, sent again while the demo
+# is there: the first one found may be gone, made anew for the renderer.
 tries=0
-while xdotool search --name '^flagwave$' >/dev/null 2>&1; do
+while window=$(xdotool search --name '^flagwave$' 2>/dev/null | head -1) && [ -n "$window" ]; do
+    [ $((tries % 10)) -ne 0 ] || xdotool key --window "$window" q 2>/dev/null || true
     tries=$((tries + 1))
     [ "$tries" -lt 100 ] || fail "the demo started from the menu did not end on a key"
     sleep 0.1

@@ -117,20 +117,39 @@ class Browser:
     def open_page(self):
         targets = self.call("Target.getTargets")["targetInfos"]
         target = next(t for t in targets if t["type"] == "page")
-        session = self.call("Target.attachToTarget",
-                            {"targetId": target["targetId"], "flatten": True})["sessionId"]
-        return Page(self, session)
+        return self._attach(target["targetId"])
+
+    def new_page(self):
+        """A page in a tab of its own, as a link opened afresh has."""
+        return self._attach(self.call("Target.createTarget", {"url": "about:blank"})["targetId"])
+
+    def _attach(self, target):
+        session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})
+        return Page(self, session["sessionId"], target)
+
+    def console(self):
+        """What the pages have written to their consoles so far."""
+        lines = []
+        for event in self.events:
+            if event.get("method") == "Runtime.consoleAPICalled":
+                args = event["params"]["args"]
+                lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+        return lines
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
         for domain in ("Page", "Runtime", "DOM"):
             self.call(domain + ".enable")
 
     def call(self, method, params=None, timeout=30):
         return self.browser.call(method, params, self.session, timeout)
+
+    def close(self):
+        self.browser.call("Target.closeTarget", {"targetId": self.target})
 
     def navigate(self, url):
         self.call("Page.navigate", {"url": url})
@@ -152,15 +171,6 @@ class Page:
             if time.monotonic() > deadline:
                 return value
             time.sleep(0.05)
-
-    def console(self):
-        """What the page has written to its console so far."""
-        lines = []
-        for event in self.browser.events:
-            if event.get("method") == "Runtime.consoleAPICalled":
-                args = event["params"]["args"]
-                lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
-        return lines
 
     def screenshot(self):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]

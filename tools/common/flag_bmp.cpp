@@ -20,8 +20,8 @@ void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size])
     at = put_le32(at, 0);
     at = put_le32(at, flag_pixel_offset);
     at = put_le32(at, info_header_size);
-    at = put_le32(at, uint32_t(default_flag_width));
-    at = put_le32(at, uint32_t(-default_flag_height));  // negative: top row first
+    at = put_le32(at, uint32_t(flag_width));
+    at = put_le32(at, uint32_t(-flag_height));  // negative: top row first
     at = put_le16(at, 1);                               // planes
     at = put_le16(at, 8);                               // bits per pixel
     at = put_le32(at, 0);                               // no compression

@@ -7,7 +7,7 @@
 
 #include "image/flag.h"
 
-constexpr int flag_pixels = default_flag_width * default_flag_height;
+constexpr int flag_pixels = flag_width * flag_height;
 // Where the demo's loader starts reading, and the colour table it skips.
 constexpr int flag_pixel_offset = int(flag_file_offset) + palette_block_size;
 constexpr int flag_file_size = flag_pixel_offset + flag_pixels;

@@ -1,8 +1,19 @@
 #include "tools/make_icon/icon.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "tools/mkflag/area_average.h"
 #include "vga/back_buffer.h"
+#include "vga/display/viewport.h"
+
+// The height of a frame's pixel against its width, when the screen is shown 4:3.
+constexpr double pixel_aspect = double(aspect_height) * screen_width
+                              / (double(aspect_width) * screen_height);
+
+// What is averaged: whether a pixel is drawn, and its red, green and blue
+// where it is.
+constexpr int drawn = 0, channels = 4;
 
 struct box {
     int left, top, right, bottom;  // right and bottom just past the last pixel
@@ -24,10 +35,22 @@ static box drawn_part(const uint8_t* frame)
     return found;
 }
 
-// How much of frame pixel i, as [i, i + 1), lies in [from, to).
-static double overlap(int i, double from, double to)
+// The frame's rows, each as the four planes the grid averages.
+static void average_frame(const uint8_t* frame, const uint32_t palette[256], area_grid* grid)
 {
-    return std::max(0.0, std::min(to, i + 1.0) - std::max(from, double(i)));
+    std::vector<uint32_t> planes(size_t(screen_width) * channels);
+    for (int y = 0; y < screen_height; ++y) {
+        if (!row_is_covered(grid, y))
+            continue;
+        for (int x = 0; x < screen_width; ++x) {
+            uint8_t index = frame[y * screen_width + x];
+            planes[size_t(x)] = index != 0;
+            for (int c = 1; c < channels; ++c)
+                planes[size_t(c * screen_width + x)] =
+                    index ? (palette[index] >> (24 - 8 * c)) & 0xff : 0;
+        }
+        add_picture_row(grid, y, planes.data());
+    }
 }
 
 void make_icon(const uint8_t* frame, const uint32_t palette[256], int size, uint8_t* rgba)
@@ -40,35 +63,22 @@ void make_icon(const uint8_t* frame, const uint32_t palette[256], int size, uint
     // Icon pixels to one frame pixel, across and down.
     double scale = size * icon_fill / std::max(width, height);
     double step_x = 1.0 / scale, step_y = 1.0 / (scale * pixel_aspect);
-    double start_x = part.left - (size - width * scale) / 2 * step_x;
-    double start_y = part.top - (size - height * scale) / 2 * step_y;
+    placement place = {part.left - (size - width * scale) / 2 * step_x,
+                       part.top - (size - height * scale) / 2 * step_y, step_x, step_y};
+    area_grid grid;
+    start_area_grid(&grid, screen_width, screen_height, place, size, size, channels);
+    average_frame(frame, palette, &grid);
 
+    // Colour weighted by how much of the area each drawn pixel covers.
     for (int row = 0; row < size; ++row) {
-        double top = start_y + row * step_y, bottom = top + step_y;
-        int first_y = std::max(0, int(top)), last_y = std::min(screen_height - 1, int(bottom));
         for (int column = 0; column < size; ++column) {
-            double left = start_x + column * step_x, right = left + step_x;
-            int first_x = std::max(0, int(left)), last_x = std::min(screen_width - 1, int(right));
-            // Colour weighted by how much of the area each drawn pixel covers.
-            double covered = 0, sum[3] = {0, 0, 0};
-            for (int y = first_y; y <= last_y; ++y) {
-                double down = overlap(y, top, bottom);
-                for (int x = first_x; x <= last_x; ++x) {
-                    uint8_t index = frame[y * screen_width + x];
-                    double weight = down * overlap(x, left, right);
-                    if (index == 0 || weight == 0)
-                        continue;
-                    covered += weight;
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += weight * double((palette[index] >> (16 - 8 * c)) & 0xff);
-                }
-            }
-            if (covered == 0)
+            double covered = cell_mean(&grid, column, row, drawn);
+            if (covered <= 0)
                 continue;
             uint8_t* out = rgba + (size_t(row) * size_t(size) + size_t(column)) * 4;
-            for (int c = 0; c < 3; ++c)
-                out[c] = uint8_t(sum[c] / covered + 0.5);
-            out[3] = uint8_t(std::min(255.0, covered / (step_x * step_y) * 255 + 0.5));
+            for (int c = 1; c < channels; ++c)
+                out[c - 1] = uint8_t(cell_mean(&grid, column, row, c) / covered + 0.5);
+            out[3] = uint8_t(std::min(255.0, covered * 255 + 0.5));
         }
     }
 }

@@ -1,12 +1,9 @@
 // The menu's icon: a frame's flag cut from the black round it, shown in
 // the 4:3 shape the demo gives the screen, centred in a square and brought
-// to the icon's size by area averaging.
+// to the icon's size by the area average flagwave-mkflag uses.
 #pragma once
 
 #include <stdint.h>
-
-// The height of a frame's pixel against its width, when 320x200 fills 4:3.
-constexpr double pixel_aspect = 1.2;
 
 // The flag's widest side fills this share of the icon.
 constexpr double icon_fill = 15.0 / 16.0;

@@ -1,90 +1,100 @@
 #include "tools/mkflag/area_average.h"
 
 #include <math.h>
-#include <stdint.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "tools/mkflag/luminance.h"
-
-// The picture pixels one flag pixel covers along one axis, from first on,
-// each with the share of the flag pixel's width it gives.
-struct span {
-    int first;
-    std::vector<double> weights;
-};
-
-static std::vector<span> spans(double start, double step, int count, int picture_size)
+// The pixels of [low, high) within 0 to size.
+static cell_span span_of(double low, double high, int64_t size)
 {
-    std::vector<span> result(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        double low = start + i * step, high = low + step;
-        int first = std::max(0, int(floor(low)));
-        int end = std::min(picture_size, int(ceil(high)));
-        result[size_t(i)].first = first;
-        for (int p = first; p < end; ++p) {
-            double overlap = std::min(high, p + 1.0) - std::max(low, double(p));
-            result[size_t(i)].weights.push_back(std::max(overlap, 0.0) / step);
-        }
-    }
+    low = std::max(low, 0.0);
+    high = std::min(high, double(size));
+    if (!(low < high))
+        return {0, -1, 0, 0};
+    int64_t first = int64_t(floor(low)), last = int64_t(ceil(high)) - 1;
+    if (first == last)
+        return {first, last, high - low, high - low};
+    return {first, last, double(first + 1) - low, high - double(last)};
+}
+
+static std::vector<cell_span> spans(double start, double step, int count, int64_t size)
+{
+    std::vector<cell_span> result(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        result[size_t(i)] = span_of(start + i * step, start + (i + 1) * step, size);
     return result;
 }
 
-static double weighted_sum(const span& along, const std::vector<double>& values)
+void start_area_grid(area_grid* grid, int64_t width, int64_t height, const placement& place,
+                     int columns, int rows, int channels)
 {
-    double sum = 0;
-    for (size_t k = 0; k < along.weights.size(); ++k)
-        sum += along.weights[k] * values[size_t(along.first) + k];
-    return sum;
+    grid->columns = columns;
+    grid->rows = rows;
+    grid->channels = channels;
+    grid->picture_width = width;
+    grid->cell_area = place.step_x * place.step_y;
+    grid->across = spans(place.x0, place.step_x, columns, width);
+    grid->down = spans(place.y0, place.step_y, rows, height);
+    grid->sums.assign(size_t(columns) * size_t(rows) * size_t(channels), 0.0);
+    grid->row_sums.assign(size_t(columns) * size_t(channels), 0.0);
 }
 
-void area_average(const row_source* picture, const placement* place, int grid_columns,
-                  int grid_rows, flag_samples* out)
+// The share of pixel p in the span; 0 outside it.
+static double share_of(const cell_span& span, int64_t p)
 {
-    std::vector<span> columns = spans(place->x0, place->step_x, grid_columns, picture->width);
-    std::vector<span> rows = spans(place->y0, place->step_y, grid_rows, picture->height);
+    if (p < span.first || p > span.last)
+        return 0;
+    return p == span.first ? span.first_share : p == span.last ? span.last_share : 1;
+}
 
-    // For each picture row, the grid rows it feeds and with what weight.
-    struct feed {
-        int grid_row;
-        double weight;
-    };
-    std::vector<std::vector<feed>> feeds(size_t(picture->height));
-    for (int j = 0; j < grid_rows; ++j) {
-        const span& row = rows[size_t(j)];
-        for (size_t k = 0; k < row.weights.size(); ++k)
-            feeds[size_t(row.first) + k].push_back({j, row.weights[k]});
-    }
+bool row_is_covered(const area_grid* grid, int64_t y)
+{
+    for (const cell_span& span : grid->down)
+        if (y >= span.first && y <= span.last)
+            return true;
+    return false;
+}
 
-    std::fill(out->opacity, out->opacity + flag_pixels, 0.0);
-    std::fill(out->luminance, out->luminance + flag_pixels, 0.0);
-    std::vector<uint8_t> rgba(size_t(picture->width) * 4);
-    std::vector<double> alpha(size_t(picture->width)), lit(size_t(picture->width));
-    std::vector<double> column_alpha(static_cast<size_t>(grid_columns));
-    std::vector<double> column_lit(static_cast<size_t>(grid_columns));
-    for (int y = 0; y < picture->height; ++y) {
-        if (feeds[size_t(y)].empty())
+// A span's weighted sum of one plane: whole pixels added as integers, so
+// that the long runs of a large picture cost an add each.
+static double span_sum(const cell_span& span, const uint32_t* values)
+{
+    if (span.last < span.first)
+        return 0;
+    if (span.first == span.last)
+        return span.first_share * values[span.first];
+    uint64_t whole = 0;
+    for (int64_t p = span.first + 1; p < span.last; ++p)
+        whole += values[p];
+    return double(whole) + span.first_share * values[span.first]
+         + span.last_share * values[span.last];
+}
+
+void add_picture_row(area_grid* grid, int64_t y, const uint32_t* planes)
+{
+    int columns = grid->columns, channels = grid->channels;
+    bool summed = false;
+    for (int row = 0; row < grid->rows; ++row) {
+        double share = share_of(grid->down[size_t(row)], y);
+        if (share == 0)
             continue;
-        picture->read_row(picture->context, y, rgba.data());
-        for (size_t x = 0; x < alpha.size(); ++x) {
-            const uint8_t* pixel = &rgba[x * 4];
-            alpha[x] = pixel[3] / 255.0;
-            lit[x] = alpha[x] * linear_luminance(pixel[0], pixel[1], pixel[2]);
-        }
-        for (size_t i = 0; i < column_alpha.size(); ++i) {
-            column_alpha[i] = weighted_sum(columns[i], alpha);
-            column_lit[i] = weighted_sum(columns[i], lit);
-        }
-        for (const feed& to : feeds[size_t(y)]) {
-            double* opacity = out->opacity + to.grid_row * grid_columns;
-            double* luminance = out->luminance + to.grid_row * grid_columns;
-            for (size_t i = 0; i < column_alpha.size(); ++i) {
-                opacity[i] += to.weight * column_alpha[i];
-                luminance[i] += to.weight * column_lit[i];
+        if (!summed) {
+            for (int c = 0; c < channels; ++c) {
+                const uint32_t* plane = planes + size_t(c) * size_t(grid->picture_width);
+                for (int i = 0; i < columns; ++i)
+                    grid->row_sums[size_t(i * channels + c)] =
+                        span_sum(grid->across[size_t(i)], plane);
             }
+            summed = true;
         }
+        double* sums = &grid->sums[size_t(row) * size_t(columns) * size_t(channels)];
+        for (size_t k = 0; k < grid->row_sums.size(); ++k)
+            sums[k] += share * grid->row_sums[k];
     }
-    for (int p = 0; p < flag_pixels; ++p)
-        out->luminance[p] = out->opacity[p] > 0 ? out->luminance[p] / out->opacity[p] : 0;
+}
+
+double cell_mean(const area_grid* grid, int column, int row, int channel)
+{
+    size_t at = (size_t(row) * size_t(grid->columns) + size_t(column)) * size_t(grid->channels);
+    return grid->sums[at + size_t(channel)] / grid->cell_area;
 }

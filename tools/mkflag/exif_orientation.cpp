@@ -4,7 +4,7 @@
 
 #include "tools/common/byte_order.h"
 
-constexpr size_t tiff_start = 6;          // after "Exif\0\0"
+constexpr size_t exif_prefix = 6;  // "Exif\0\0", before the TIFF header in JPEG and some WebP
 constexpr uint16_t orientation_tag = 0x0112;
 constexpr uint16_t short_type = 3;
 constexpr size_t entry_size = 12;
@@ -34,9 +34,13 @@ static bool get32(const tiff_block& tiff, size_t at, uint32_t* value)
 
 int exif_orientation(const uint8_t* body, size_t length)
 {
-    if (length < tiff_start + 8 || memcmp(body, "Exif\0\0", 6) != 0)
+    if (length >= exif_prefix && memcmp(body, "Exif\0\0", exif_prefix) == 0) {
+        body += exif_prefix;
+        length -= exif_prefix;
+    }
+    if (length < 8)
         return 1;
-    tiff_block tiff = {body + tiff_start, length - tiff_start, body[tiff_start] == 'M'};
+    tiff_block tiff = {body, length, body[0] == 'M'};
     uint16_t magic, count;
     uint32_t first_directory;
     if (memcmp(tiff.bytes, tiff.big_endian ? "MM" : "II", 2) != 0 || !get16(tiff, 2, &magic)

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// body: a JPEG APP1 segment's content, from "Exif". 1 (as stored) when
+// body: the block from its TIFF header, or from the "Exif\0\0" that a
+// JPEG APP1 segment puts before it. 1 (as stored) when
 // there is no such tag or the block makes no sense; otherwise 1 to 8.
 int exif_orientation(const uint8_t* body, size_t length);

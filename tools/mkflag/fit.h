@@ -3,6 +3,8 @@
 // wide and high, in picture pixels; area outside the picture is transparent.
 #pragma once
 
+#include <stdint.h>
+
 enum fit_mode {
     fit_crop,     // keep the proportions, fill the flag, cut the excess, centred
     fit_stretch,  // fill the flag, whatever the proportions
@@ -14,4 +16,4 @@ struct placement {
     double step_x, step_y;
 };
 
-placement place_picture(int width, int height, fit_mode mode);
+placement place_picture(int64_t width, int64_t height, fit_mode mode);

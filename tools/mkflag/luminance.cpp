@@ -19,18 +19,41 @@ static double encode(double linear)
 static double linear[256];  // each 8-bit sRGB value in linear light, once filled
 static bool linear_filled;  // whether it is
 
-double linear_luminance(uint8_t red, uint8_t green, uint8_t blue)
+static const double* linear_values()
 {
     if (!linear_filled) {
         for (int i = 0; i < 256; ++i)
             linear[i] = decode(i);
         linear_filled = true;
     }
-    return red_weight * linear[red] + green_weight * linear[green] + blue_weight * linear[blue];
+    return linear;
+}
+
+double linear_luminance(uint8_t red, uint8_t green, uint8_t blue)
+{
+    const double* values = linear_values();
+    return red_weight * values[red] + green_weight * values[green] + blue_weight * values[blue];
 }
 
 uint8_t luminance_level(double linear_value)
 {
     double level = encode(linear_value) * 255 + 0.5;
     return uint8_t(level < 0 ? 0 : level > 255 ? 255 : level);
+}
+
+static luminance_parts parts;  // fixed_luminance's tables, once filled
+static bool parts_filled;      // whether they are
+
+const luminance_parts& fixed_luminance()
+{
+    if (!parts_filled) {
+        const double* values = linear_values();
+        for (int i = 0; i < 256; ++i) {
+            parts.red[i] = uint32_t(lround(red_weight * values[i] * luminance_one));
+            parts.green[i] = uint32_t(lround(green_weight * values[i] * luminance_one));
+            parts.blue[i] = uint32_t(lround(blue_weight * values[i] * luminance_one));
+        }
+        parts_filled = true;
+    }
+    return parts;
 }

@@ -10,3 +10,12 @@ double linear_luminance(uint8_t red, uint8_t green, uint8_t blue);
 
 // A linear luminance as a level from 0 to 255.
 uint8_t luminance_level(double linear);
+
+// The same luminance in fixed point, white about luminance_one: each
+// primary's part of each 8-bit value, so that a pixel's luminance is three
+// look-ups and two adds.
+constexpr uint32_t luminance_one = uint32_t(1) << 22;
+struct luminance_parts {
+    uint32_t red[256], green[256], blue[256];
+};
+const luminance_parts& fixed_luminance();

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "tools/mkflag/area_average.h"
+#include "tools/mkflag/resample.h"
 
 constexpr int automatic_threshold = -1;  // choose it by Otsu's method
 

@@ -73,8 +73,8 @@ static bool in_disc(int row, int column)
 
 static bool in_frame(int row, int column)
 {
-    return row < 6 || row >= default_flag_height - 6 || column < 6
-        || column >= default_flag_width - 6;
+    return row < 6 || row >= flag_height - 6 || column < 6
+        || column >= flag_width - 6;
 }
 
 int main(int argc, char** argv)
@@ -87,10 +87,10 @@ int main(int argc, char** argv)
         return 1;
 
     static uint8_t pixels[flag_pixels];
-    for (int row = 0; row < default_flag_height; ++row) {
-        for (int column = 0; column < default_flag_width; ++column) {
+    for (int row = 0; row < flag_height; ++row) {
+        for (int column = 0; column < flag_width; ++column) {
             bool mark = in_cross(row, column) || in_disc(row, column) || in_frame(row, column);
-            pixels[row * default_flag_width + column] = mark ? 1 : 0;
+            pixels[row * flag_width + column] = mark ? 1 : 0;
         }
     }
     static uint8_t file[flag_file_size];

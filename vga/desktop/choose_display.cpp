@@ -1,5 +1,6 @@
 // flagwave's own choice of display: the window, where one can be opened;
-// otherwise the terminal it was started from. FLAGWAVE_OUTPUT names one.
+// otherwise the terminal it was started from. FLAGWAVE_OUTPUT names one,
+// and FLAGWAVE_GRAPHICS how the terminal is drawn on.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,10 +13,26 @@
 #include "vga/vga.h"
 #include "vga/window/window.h"
 
+static graphics_wish wish_for(terminal_picture picture)
+{
+    switch (picture) {
+    case picture_cells:
+        return wish_cells;
+    case picture_kitty:
+        return wish_kitty;
+    case picture_sixel:
+        return wish_sixel;
+    case picture_chosen:
+        break;
+    }
+    return wish_any;
+}
+
 chosen_display open_display()
 {
     output_kind output = output_setting();
     int fps = fps_setting();
+    graphics_wish wish = wish_for(picture_setting());
     char tried[1024] = "";  // each display tried, and why it could not be used
     bool unnamed = false;
     if (output != output_terminal) {
@@ -26,7 +43,7 @@ chosen_display open_display()
     }
     if (output != output_window) {
         bool asked_to_end = false;
-        const char* no_terminal = open_terminal(&asked_to_end);
+        const char* no_terminal = open_terminal(wish, &asked_to_end);
         if (!no_terminal)
             return {&terminal_display, fps};
         if (asked_to_end) {

@@ -9,17 +9,25 @@
 
 #include "vga/display/clock.h"
 #include "vga/terminal/terminal_abilities.h"
+#include "vga/terminal/pixel_drawing.h"
+#include "vga/terminal/pixel_fit.h"
 #include "vga/terminal/terminal_drawing.h"
 #include "vga/terminal/terminal_keys.h"
+#include "vga/terminal/terminal_query.h"
 #include "vga/terminal/terminal_send.h"
 #include "vga/terminal/terminal_signals.h"
 #include "vga/terminal/terminal_tty.h"
+#include "vga/terminal/terminfo_caps.h"
 
 constexpr int default_columns = 80;  // for a terminal that does not tell its size
 constexpr int default_rows = 24;
+// Cells taken where real pixels are forced on a terminal that tells no size.
+constexpr int guessed_cell_width = 8;
+constexpr int guessed_cell_height = 16;
 
 static const terminal_drawing* drawing;  // how the picture is drawn
 static bool exit_hook_registered;
+static int typed_while_asked = -1;  // a keystroke that came with the answers, not yet handed on
 
 static void fit_to_terminal()
 {
@@ -30,6 +38,14 @@ static void fit_to_terminal()
         rows = size.ws_row;
     }
     drawing->fit(columns, rows);
+}
+
+// A key typed while the terminal was asked ends the demo as any key does,
+// handed on by the first wait: the first show is the mode set's.
+static void hear_key_typed_while_asked(display_events* events)
+{
+    if (typed_while_asked >= 0 && add_key(events, uint16_t(typed_while_asked)))
+        typed_while_asked = -1;
 }
 
 static display_events show_terminal(const display_frame& frame)
@@ -73,6 +89,9 @@ static void hear_keys(short revents, display_events* events)
 static display_events wait_terminal(int64_t until_ns)
 {
     display_events events = {};
+    hear_key_typed_while_asked(&events);
+    if (events.key_count > 0)
+        return events;
     for (;;) {
         hear_signals(&events);
         if (events.closed || events.picture_lost)
@@ -126,12 +145,54 @@ static void show_black()
     show_terminal({black_pixels, black, true});
 }
 
-const char* open_terminal(bool* asked_to_end)
+// Asks the terminal what it can show, unless nothing it could say would
+// change the picture: half blocks wished for, or tmux, which keeps the
+// terminal outside to itself, with no other wish. A terminal that answers
+// nothing costs the question's timeout.
+static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
+{
+    const char* tmux = getenv("TMUX");
+    bool in_tmux = tmux && *tmux;
+    if (wish == wish_cells || (wish == wish_any && in_tmux))
+        return;
+    reply_reader reader;
+    size_t sent = 0;
+    ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &reader, &sent);
+    // A question cut short by a terminal that stopped reading is ended at the give-back.
+    note_output(sent > 0 && sent < terminal_query_size, false);
+    if (reader.key_count > 0)
+        typed_while_asked = reader.keys[0];
+    terminal_answers answers = reader.answers;
+    winsize size = {};
+    if (answers.cell_width <= 0 || answers.cell_height <= 0) {
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+        answers.cell_width = cell_size_from_window(size.ws_xpixel, size.ws_col);
+        answers.cell_height = cell_size_from_window(size.ws_ypixel, size.ws_row);
+    }
+    abilities->graphics = choose_graphics(answers, wish, in_tmux);
+    if (answers.cell_width <= 0 || answers.cell_height <= 0) {
+        answers.cell_width = guessed_cell_width;
+        answers.cell_height = guessed_cell_height;
+    }
+    abilities->through_tmux = in_tmux && abilities->graphics != graphics_cells;
+    abilities->cell_width = answers.cell_width;
+    abilities->cell_height = answers.cell_height;
+    abilities->most_width = answers.sixel_width;
+    abilities->most_height = answers.sixel_height;
+}
+
+const char* open_terminal(graphics_wish wish, bool* asked_to_end)
 {
     if (!isatty(STDOUT_FILENO))
         return "standard output is not a terminal";
     if (!isatty(STDIN_FILENO))
         return "standard input is not a terminal";
+    terminal_caps caps;
+    caps_found found = load_terminal_caps(STDOUT_FILENO, &caps);
+    if (found == caps_no_cursor)
+        return "its terminfo entry (TERM) has no way to move the cursor";
+    if (found == caps_no_memory)
+        return "not enough memory to read its terminfo entry";
     if (!catch_terminal_signals())
         return "cannot make a pipe for the signals";
     foreground_wait waited = wait_for_foreground();
@@ -143,8 +204,9 @@ const char* open_terminal(bool* asked_to_end)
         return "it is in the background, and nothing can bring it to the foreground";
     }
     terminal_abilities abilities = abilities_from_environment();
-    // Half blocks are characters of three bytes, which a cut can split.
-    const char* why = take_terminal(abilities.glyphs == glyphs_blocks);
+    if (caps.direct_colour)
+        abilities.depth = colours_24bit;
+    const char* why = take_terminal(caps);
     if (why) {
         release_terminal_signals();
         return why;
@@ -153,8 +215,13 @@ const char* open_terminal(bool* asked_to_end)
     if (!exit_hook_registered)
         atexit(give_back_at_exit);
     exit_hook_registered = true;
-    drawing = &block_drawing;
+    typed_while_asked = -1;
+    ask_what_it_shows(wish, &abilities);
+    drawing = abilities.graphics == graphics_cells ? &block_drawing : &pixel_drawing;
     drawing->start(abilities);
+    // Half blocks are characters of three bytes, which a cut can split.
+    expect_frames(drawing == &block_drawing && abilities.glyphs == glyphs_blocks,
+                  pixel_farewell());
     start_sending(drawing);
     screen_lost = 0;
     fit_to_terminal();

@@ -1,14 +1,20 @@
 // What the terminal can show, as its environment tells: the block
 // characters only where the locale's character set is UTF-8 (elsewhere,
 // LC_ALL=C say, they would arrive as bytes it cannot draw), and 24-bit
-// colour only where COLORTERM says so.
+// colour only where COLORTERM says so; and, as the terminal itself says
+// when asked, whether it shows real pixels and how.
 #pragma once
 
+#include "vga/terminal/graphics_choice.h"
 #include "vga/terminal/half_blocks.h"
 
 struct terminal_abilities {
     colour_depth depth;
     glyph_set glyphs;
+    graphics_kind graphics = graphics_cells;  // real pixels, and by which protocol
+    bool through_tmux = false;                // they reach the terminal through tmux's passthrough
+    int cell_width = 0, cell_height = 0;      // in pixels
+    int most_width = 0, most_height = 0;      // the largest image it takes; 0: no limit
 };
 
 // glyphs_blocks for "UTF-8" in any spelling, glyphs_spaces for any other

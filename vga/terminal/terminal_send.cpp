@@ -61,15 +61,21 @@ static bool send(const char* bytes, size_t size, size_t* sent)
     sigset_t before;
     hold_job_control(&before);
     long written = 0;
-    if (!drop_what_a_stop_threw_away())
+    if (!drop_what_a_stop_threw_away()) {
         written = write_to_terminal(bytes + *sent, size - *sent);
+        if (written > 0)
+            *sent += size_t(written);
+        // Told before a signal can ask for the give-back.
+        note_output(piece_sent < piece.size || alternate_sent < alternate_screen_codes_size
+                        || drawing->under_way(),
+                    alternate_sent > 0);
+    }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (written < 0) {
         // No one is left to see the picture or press a key.
         lose_terminal();
         return false;
     }
-    *sent += size_t(written);
     return written > 0;
 }
 

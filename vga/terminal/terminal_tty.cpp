@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,26 +11,34 @@
 
 enum tty_state { tty_given_back, tty_taken, tty_suspended };
 
-const char alternate_screen_codes[] = "\x1B[?1049h\x1B[?25l";
-const size_t alternate_screen_codes_size = sizeof alternate_screen_codes - 1;
+char alternate_screen_codes[2 * caps_bytes];
+size_t alternate_screen_codes_size;
 
-// The way back. Throwing away what the terminal had not taken may have cut
-// an escape sequence or a character short: CAN ends the one, and a byte
-// that can start no UTF-8 character the other, lest the terminal take the
-// next bytes as the rest of it (tmux drops them). Then the end of any
-// frame, plain colours, the cursor and the main screen.
-static const char main_screen_codes[] = "\x18\xFF\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
-// The same, for frames of one-byte characters only.
-static const char main_screen_codes_plain[] = "\x18\x1B[?2026l\x1B[0m\x1B[?25h\x1B[?1049l";
+// What ends a code cut short: CAN ends an escape sequence or a sixel
+// string, the string terminator kitty's commands, a synchronized update's
+// end a frame's; and where frames hold characters of several bytes, a byte
+// that can start none, lest the terminal take the next bytes as the rest
+// of one (tmux drops them).
+static const char cancel_codes[] = "\x18\x1B\\\x1B[?2026l";
+static const char cancel_codes_characters[] = "\x18\xFF\x1B\\\x1B[?2026l";
+
+// The way back to the main screen: what the drawing leaves, plain colours,
+// the cursor, and the screen cleared, which matters where there is no
+// alternate screen and does no harm where there is.
+static char main_screen_codes[6 * caps_bytes];
+static size_t main_screen_codes_size;
+static terminal_caps caps;  // the terminal's own codes
 
 volatile sig_atomic_t output_thrown_away;
+static volatile sig_atomic_t output_unfinished;  // a code, a character or a frame is part sent
+static volatile sig_atomic_t screen_taken;       // the alternate screen's codes have gone out
 
 static termios saved;                // the settings to give back
 static volatile sig_atomic_t state;  // a tty_state
 static int output = -1;              // where frames are written, never waiting
 static bool output_shared;           // output is standard output's own description
 static int output_flags;             // that description's flags before
-static bool multibyte_frames;          // a frame may hold characters of several bytes
+static bool multibyte_frames;        // a frame may hold characters of several bytes
 
 foreground_wait wait_for_foreground()
 {
@@ -110,7 +119,24 @@ static bool apply_demo_settings()
     return tcsetattr(STDIN_FILENO, TCSANOW, &demo) == 0;
 }
 
-const char* take_terminal(bool several_byte_characters)
+static void append_code(char* codes, size_t* size, size_t most, const char* code)
+{
+    size_t length = strlen(code);
+    if (*size + length < most) {
+        memcpy(codes + *size, code, length);
+        *size += length;
+    }
+}
+
+static void make_main_screen_codes(const char* farewell)
+{
+    main_screen_codes_size = 0;
+    const char* codes[] = {farewell, caps.plain, caps.show_cursor, caps.home_clear, caps.leave};
+    for (const char* code : codes)
+        append_code(main_screen_codes, &main_screen_codes_size, sizeof main_screen_codes, code);
+}
+
+const char* take_terminal(const terminal_caps& codes)
 {
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
         return "cannot read the terminal's settings";
@@ -120,10 +146,30 @@ const char* take_terminal(bool several_byte_characters)
         close_output();
         return "cannot change the terminal's settings";
     }
-    multibyte_frames = several_byte_characters;
-    output_thrown_away = 0;
+    caps = codes;
+    alternate_screen_codes_size = 0;
+    append_code(alternate_screen_codes, &alternate_screen_codes_size, sizeof alternate_screen_codes,
+                caps.enter);
+    append_code(alternate_screen_codes, &alternate_screen_codes_size, sizeof alternate_screen_codes,
+                caps.hide_cursor);
+    make_main_screen_codes("");
+    multibyte_frames = false;
+    output_thrown_away = output_unfinished = screen_taken = 0;
     state = tty_taken;
     return nullptr;
+}
+
+void expect_frames(bool several_byte_characters, const char* farewell)
+{
+    multibyte_frames = several_byte_characters;
+    make_main_screen_codes(farewell);
+}
+
+void note_output(bool unfinished, bool screen)
+{
+    output_unfinished = unfinished;
+    if (screen)
+        screen_taken = 1;
 }
 
 int terminal_output()
@@ -139,19 +185,27 @@ long write_to_terminal(const char* bytes, size_t size)
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
 }
 
-// Neither the settings nor the codes need the output to drain, and a
-// terminal that has stopped reading may never drain it.
+// What was sent whole goes before the way back; what was cut short is
+// thrown away, and then ended. Neither needs the output to drain: where
+// the way back does not fit behind what the terminal has yet to take, that
+// is thrown away too, for a terminal that has stopped reading may never
+// take it.
 static void put_back()
 {
     int saved_errno = errno;
-    tcflush(output, TCOFLUSH);
-    const char* codes = main_screen_codes_plain;
-    size_t size = sizeof main_screen_codes_plain - 1;
-    if (multibyte_frames) {
-        codes = main_screen_codes;
-        size = sizeof main_screen_codes - 1;
+    bool cut = output_unfinished;
+    if (!cut && screen_taken)
+        cut = write(output, main_screen_codes, main_screen_codes_size)
+              != ssize_t(main_screen_codes_size);
+    if (cut) {
+        tcflush(output, TCOFLUSH);
+        const char* cancel = multibyte_frames ? cancel_codes_characters : cancel_codes;
+        size_t size = multibyte_frames ? sizeof cancel_codes_characters - 1 : sizeof cancel_codes - 1;
+        [[maybe_unused]] ssize_t written = write(output, cancel, size);
+        if (screen_taken)
+            written = write(output, main_screen_codes, main_screen_codes_size);
     }
-    [[maybe_unused]] ssize_t written = write(output, codes, size);
+    output_unfinished = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     share_output_as_before();
     errno = saved_errno;

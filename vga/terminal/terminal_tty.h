@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <stddef.h>
 
-// The alternate screen, and no cursor: sent once the terminal is taken.
-extern const char alternate_screen_codes[];
-extern const size_t alternate_screen_codes_size;
+#include "vga/terminal/terminfo_caps.h"
+
+// The alternate screen, and no cursor, in the terminal's own codes: sent
+// once the terminal is taken.
+extern char alternate_screen_codes[];
+extern size_t alternate_screen_codes_size;
 
 enum foreground_wait { in_foreground, never_in_foreground, ended_in_background };
 
@@ -20,10 +23,19 @@ foreground_wait wait_for_foreground();
 
 // Keeps the settings, then turns off echo and line mode and makes Ctrl-C
 // and Ctrl-\ plain bytes, and opens the way to write that never waits.
-// several_byte_characters: whether the frames hold UTF-8 characters that
-// a cut could leave half sent. Null when done, otherwise why not, with
-// nothing changed.
-const char* take_terminal(bool several_byte_characters);
+// codes: the terminal's own, for its screen and cursor. Null when done,
+// otherwise why not, with nothing changed.
+const char* take_terminal(const terminal_caps& codes);
+
+// What the frames will be: whether they hold UTF-8 characters that a cut
+// could leave half sent, and what the give-back must send first to take
+// their picture away (a static string).
+void expect_frames(bool several_byte_characters, const char* farewell);
+
+// After each write: whether it left a code, a character or a frame part
+// sent, which the give-back must then end; screen: whether the alternate
+// screen's codes have begun to go out, which the give-back then undoes.
+void note_output(bool unfinished, bool screen);
 
 // Where frames are written: poll it for POLLOUT.
 int terminal_output();

@@ -13,6 +13,7 @@ constexpr int key_wait_ms = 20;  // how often a wait for a keystroke looks again
 static uint32_t canvas_colours[dac_entries];  // the DAC in the canvas's byte order
 static uint32_t frame_rgba[screen_bytes];     // the frame as the canvas takes it
 static bool page_had_its_turn;                // the browser has run since the last frame
+static int shown_width, shown_height;         // the page's size the last frame was placed in, 0 before
 
 // What the page's script does for the program: Module.page is its side.
 EM_JS(void, page_open_screen, (), { Module.page.open_screen(); });
@@ -34,6 +35,9 @@ EM_JS(int, page_next_event, (char* key, int size, int* code), {
     HEAP32[code >> 2] = event.code;
     return 1;
 });
+// Whether the page holds the picture still, as it does where the browser
+// asks for reduced motion until the wave is played.
+EM_JS(int, page_still, (), { return Module.page.still(); });
 static_assert(page_event_key == 1 && page_event_click == 2, "page_next_event's answers");
 
 static display_events show_page(const display_frame& frame)
@@ -50,7 +54,9 @@ static display_events show_page(const display_frame& frame)
             canvas_colours[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
         }
     indices_to_pixels(frame.pixels, canvas_colours, frame_rgba, screen_width * 4);
-    picture_rect place = fit_picture(page_width(), page_height());
+    shown_width = page_width();
+    shown_height = page_height();
+    picture_rect place = fit_picture(shown_width, shown_height);
     page_show_frame(frame_rgba, int(sizeof frame_rgba), place.x, place.y, place.w, place.h);
     return {};
 }
@@ -73,10 +79,20 @@ static display_events wait_page(int64_t until_ns)
     display_events events = {};
     for (;;) {
         take_page_events(&events);
-        int wait_ms = milliseconds_until(until_ns);
-        if (events.key_count || wait_ms == 0)
+        if (events.key_count)
             return events;
-        emscripten_sleep(unsigned(until_ns == forever_ns ? key_wait_ms : wait_ms));
+        // A page resized, or laid out anew, wants the frame placed again:
+        // at once, as a still one would otherwise stay where it was.
+        events.picture_lost =
+            shown_width && (page_width() != shown_width || page_height() != shown_height);
+        if (events.picture_lost)
+            return events;
+        // A still picture waits for play, listening as a wait for a key does.
+        bool still = page_still();
+        int wait_ms = milliseconds_until(until_ns);
+        if (wait_ms == 0 && !still)
+            return events;
+        emscripten_sleep(unsigned(until_ns == forever_ns || still ? key_wait_ms : wait_ms));
         page_had_its_turn = true;
     }
 }
@@ -91,6 +107,7 @@ const display_ops page_display = {show_page, wait_page, close_page};
 void open_page()
 {
     page_had_its_turn = true;
+    shown_width = shown_height = 0;
     page_open_screen();
 }
 

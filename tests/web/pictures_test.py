@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Pictures of one's own given to the web page, in Debian's Chromium,
+headless. Each becomes the flag flagwave-mkflag makes of the same file
+(PNG, JPEG, GIF and WebP), waves at once and is offered for download; a file that
+is no picture, and a picture larger than the page takes, are refused with
+the reason, the larger ones from their headers alone, before anything is
+decoded, in every format whose header the page reads; of two pictures given
+in quick succession the second waves, however long the first takes.
+Usage: pictures_test.py BIN_DIR SOURCE_DIR HELPER_DIR, with the site in
+$FLAGWAVE_WEB_SITE or SOURCE_DIR/build-web/site."""
+
+import json
+import os
+import struct
+import sys
+import time
+import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import write_png  # noqa: E402
+from web_page import (Frames, check_sequence, expect, frame_log, give_picture,  # noqa: E402
+                      made_flag, make_pictures, note_text, run, state, wait_state)
+
+# What the page takes, as its refusals say.
+BOUND = "more than 16384 on a side or 67108864 in all"
+
+
+def png_header(width, height):
+    body = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(body)) + b"IHDR" + body
+            + struct.pack(">I", zlib.crc32(b"IHDR" + body)))
+
+
+def jpeg_header(width, height, metadata=0):
+    """A start of image, metadata bytes of APP1 segments, then a frame header."""
+    out = b"\xff\xd8"
+    while metadata > 0:
+        length = min(metadata, 65533)
+        out += b"\xff\xe1" + struct.pack(">H", length + 2) + bytes(length)
+        metadata -= length
+    return out + b"\xff\xc0" + struct.pack(">HBHHB", 17, 8, height, width, 3) + bytes(9)
+
+
+def webp_header(width, height):
+    chunk = b"VP8X" + struct.pack("<I", 10) + bytes(4) + (width - 1).to_bytes(3, "little") \
+        + (height - 1).to_bytes(3, "little")
+    return b"RIFF" + struct.pack("<I", 4 + len(chunk)) + b"WEBP" + chunk
+
+
+def bmp_header(width, height):
+    return b"BM" + struct.pack("<IHHIIiiHH", 0, 0, 0, 54, 40, width, -height, 1, 24)
+
+
+# Pictures larger than the page takes, made cheaply: their headers, and no
+# pixels a decoder could get far with.
+OVERSIZED = (
+    ("a PNG of 20000x20000", "big.png", png_header(20000, 20000) + bytes(64), (20000, 20000)),
+    ("a PNG of 60000x60000", "huge.png", png_header(60000, 60000) + bytes(64), (60000, 60000)),
+    ("a PNG within the side but of too many pixels", "long.png",
+     png_header(16384, 4097) + bytes(64), (16384, 4097)),
+    ("a PNG one pixel too wide", "wide.png", png_header(16385, 1) + bytes(64), (16385, 1)),
+    ("a GIF of 20000x20000", "big.gif", b"GIF89a" + struct.pack("<HH", 20000, 20000) + bytes(8),
+     (20000, 20000)),
+    ("a JPEG of 20000x20000", "big.jpg", jpeg_header(20000, 20000), (20000, 20000)),
+    ("a JPEG whose frame header comes after 128 KiB of metadata", "late.jpg",
+     jpeg_header(20000, 9000, 131072), (20000, 9000)),
+    ("a WebP of 20000x20000", "big.webp", webp_header(20000, 20000), (20000, 20000)),
+    ("a BMP of 20000x20000", "big.bmp", bmp_header(20000, 20000), (20000, 20000)),
+)
+
+
+def folders(site, work):
+    return {"missing": None}
+
+
+def refused(page, path, why):
+    page.evaluate("document.getElementById('note').textContent = ''")
+    page.set_file("#picture", path)
+    note = page.wait_for("document.getElementById('note').textContent.includes(%s) && "
+                         "document.getElementById('note').textContent" % json.dumps(why))
+    name = os.path.basename(path)
+    expect(note, "%s: the page says %r, not %r" % (name, note_text(page), why))
+    expect(state(page) == "running", "%s stopped the demo" % name)
+
+
+def checks(browser, page, server, bin_dir, site, work, keep_dir):
+    page.navigate(server.base + "missing/")
+    wait_state(page, "failed", "without flag.bmp")
+    pictures = make_pictures(work, bin_dir)
+    waving = None
+    for name, picture, flag in pictures:
+        frame_log(page)
+        give_picture(page, picture)
+        wait_state(page, "running", "with the %s picture" % name)
+        with open(flag, "rb") as made:
+            expected = made.read()
+        got = made_flag(page)
+        expect(got == expected, "the %s picture made another flag than flagwave-mkflag's (%s)" % (
+            name, "none" if got is None else "%d bytes" % len(got)))
+        time.sleep(0.4)
+        log = frame_log(page)
+        # The frames the last run drew before it made way.
+        while waving and log and log[0][1] in waving.phase_of:
+            log.pop(0)
+        waving = Frames(bin_dir, flag, work, name)
+        check_sequence(log, waving, "the %s picture" % name, True)
+
+    # Files that make no flag: the page says why and the flag waves on.
+    notes = os.path.join(work, "notes.png")
+    with open(notes, "w") as out:
+        out.write("not a picture\n")
+    refused(page, notes, "cannot read notes.png")
+    decodings = page.evaluate("test_decodings")
+    for what, name, data, (width, height) in OVERSIZED:
+        path = os.path.join(work, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        refused(page, path, "cannot read %s: the picture is %dx%d pixels, %s" % (
+            name, width, height, BOUND))
+        expect(page.evaluate("test_decodings") == decodings, "%s was decoded before it was "
+               "refused" % what)
+
+    # As wide as the page takes: made into a flag.
+    widest = os.path.join(work, "widest.png")
+    write_png(widest, 16384, 1, bytes(16384 * 3), False)
+    give_picture(page, widest)
+    expect(note_text(page).startswith("widest.png: made flag.bmp"), "a picture as wide as the "
+           "page takes: the page says %r" % note_text(page))
+
+    # Two quick choices, the first slow to decode: the second is the one made.
+    (_, slow, _), (name, quick, flag) = pictures[0], pictures[1]
+    page.evaluate("test_decode_delays = [1500]")
+    page.set_file("#picture", slow)
+    give_picture(page, quick)
+    wait_state(page, "running", "after two quick choices")
+    with open(flag, "rb") as made:
+        expected = made.read()
+    chosen = Frames(bin_dir, flag, work, name)
+    time.sleep(2)
+    expect(made_flag(page) == expected, "after two quick choices the first one's flag is offered")
+    frame_log(page)
+    time.sleep(0.4)
+    check_sequence(frame_log(page), chosen, "after two quick choices", False)
+    expect(note_text(page).startswith("holed.png"), "after two quick choices the page says %r"
+           % note_text(page))
+
+
+if __name__ == "__main__":
+    sys.exit(run(__doc__, sys.argv, folders, checks))

@@ -1,0 +1,48 @@
+#include "vga/terminal/pixel_fit.h"
+
+#include "vga/back_buffer.h"
+#include "vga/display/viewport.h"
+
+// The picture must never be so large that a scale's pixels overflow an int.
+constexpr int most_scale = 64;
+
+pixel_place fit_pixels(int columns, int rows, int cell_width, int cell_height, int most_width,
+                       int most_height)
+{
+    pixel_place place = {};
+    if (columns < 2 || rows < 2 || cell_width <= 0 || cell_height <= 0 || cell_width > 10000
+        || cell_height > 10000 || columns > 65535 || rows > 65535)
+        return place;
+    // Drawing into the last row could scroll the screen, as text does.
+    long usable_width = long(columns - 1) * cell_width;
+    long usable_height = long(rows - 1) * cell_height;
+    if (usable_width > 1000000)
+        usable_width = 1000000;
+    if (usable_height > 1000000)
+        usable_height = 1000000;
+    picture_rect box = fit_picture(int(usable_width), int(usable_height));
+    int scale = box.w / screen_width;
+    if (box.h / screen_height < scale)
+        scale = box.h / screen_height;
+    if (most_width > 0 && most_width / screen_width < scale)
+        scale = most_width / screen_width;
+    if (most_height > 0 && most_height / screen_height < scale)
+        scale = most_height / screen_height;
+    if (scale > most_scale)
+        scale = most_scale;
+    if (scale <= 0)
+        return place;
+    place.scale = scale;
+    place.x = box.x + (box.w - scale * screen_width) / 2;
+    place.y = box.y + (box.h - scale * screen_height) / 2;
+    place.column = place.x / cell_width;
+    place.row = place.y / cell_height;
+    place.offset_x = place.x % cell_width;
+    place.offset_y = place.y % cell_height;
+    return place;
+}
+
+int cell_size_from_window(int window_pixels, int cells)
+{
+    return window_pixels > 0 && cells > 0 ? window_pixels / cells : 0;
+}
