@@ -77,10 +77,15 @@ static void answer_command_line(int argc, char** argv)
     refuse("unknown option \"%s\"", argv[optind - 1]);
 }
 
-// Run by the C library before main, with main's own arguments.
-[[gnu::constructor]] static void start_on_the_desktop(int argc, char** argv, char**)
+static void start_on_the_desktop(int argc, char** argv, char**)
 {
     open_closed_streams();
     answer_command_line(argc, argv);
     show_fatal_errors_with(show_error_dialog);
 }
+
+// The C library runs what .init_array holds before main, with main's own
+// arguments. A constructor would not do: link-time optimisation folds them
+// all into one function that takes none.
+[[gnu::used, gnu::section(".init_array")]]
+static void (*start_before_main)(int, char**, char**) = start_on_the_desktop;
