@@ -28,9 +28,9 @@ RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjp
 # images, ncurses for terminfo.
 RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
 # What the tests need on top: the test libraries and the real programs the
-# end-to-end tests drive.
+# end-to-end tests drive, with the fonts that SDL's dialogs take on Xvfb.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+	xvfb xfonts-base xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
 # Real terminals that show pixels: kitty (on Mesa's software OpenGL, with a
 # font) and xterm; GNU screen as a terminal with no alternate screen.
 TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen

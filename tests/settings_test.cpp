@@ -11,14 +11,16 @@ TEST(Settings, FpsIsAWholeNumberInRange)
         bool valid;
         int fps;
     } cases[] = {
-        {"35", true, 35}, {"0", true, 0},     {"1000", true, 1000}, {"007", true, 7},
-        {"1001", false, 0}, {"-1", false, 0}, {"", false, 0},       {"3.5", false, 0},
-        {"35 ", false, 0}, {" 35", false, 0}, {"fast", false, 0},   {"99999999999999999999", false, 0},
+        {"35", true, 35},  {"0", true, 0},      {"1000", true, 1000}, {"007", true, 7},
+        {nullptr, true, 35}, {"", true, 35},    {"1001", false, 0},   {"-1", false, 0},
+        {"3.5", false, 0}, {"35 ", false, 0},   {" 35", false, 0},    {"fast", false, 0},
+        {" ", false, 0},   {"99999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
         int fps = -7;
-        EXPECT_EQ(parse_fps(c.text, &fps), c.valid) << '"' << c.text << '"';
-        EXPECT_EQ(fps, c.valid ? c.fps : -7) << '"' << c.text << '"';
+        const char* shown = c.text ? c.text : "(unset)";
+        EXPECT_EQ(parse_fps(c.text, &fps), c.valid) << '"' << shown << '"';
+        EXPECT_EQ(fps, c.valid ? c.fps : -7) << '"' << shown << '"';
     }
 }
 

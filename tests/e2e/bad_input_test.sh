@@ -32,12 +32,14 @@ as_user() {
 start_xvfb
 "$bin/flagwave-draw-shipped-flag" "$work/good.bmp"
 
-# --- flag.bmp, read by the demo in a window -------------------------------
+# --- flag.bmp and the settings, read by the demo in a window --------------
 # Each row: name, how to make flag.bmp in a fresh folder, then either
 # "runs" (the demo shows its window and a key ends it with status 0) or the
-# status and the message it must end with.
+# status and the message it must end with, which, standard error being a
+# file, a dialog shows too, until a key closes it. $run_as, when set, is
+# what runs the demo (another user, a setting), and $what what the row is of.
 flag_row() {
-    local name=$1 make=$2 expect=$3 message=${4:-}
+    local name=$1 make=$2 expect=$3 message=${4:-} what=${what:-flag.bmp}
     local dir="$work/flag-$name"
     mkdir -p "$dir" && chmod 755 "$dir"
     (cd "$dir" && eval "$make")
@@ -47,23 +49,30 @@ flag_row() {
     if [ "$expect" = runs ]; then
         local id
         if ! id=$(wait_for_window '^flagwave$' 10); then
-            fail "flag.bmp $name: no window; $(cat "$dir.err")"
+            fail "$what $name: no window; $(cat "$dir.err")"
             kill "$pid" 2>/dev/null
             return
         fi
         xdotool windowfocus --sync "$id" key space
         wait_for_exit "$pid" 10
-        [ "$status" = 0 ] || { fail "flag.bmp $name: status $status; $(cat "$dir.err")"; return; }
+        [ "$status" = 0 ] || { fail "$what $name: status $status; $(cat "$dir.err")"; return; }
     else
+        local dialog
+        if ! dialog=$(wait_for_dialog 10); then
+            fail "$what $name: no dialog; $(cat "$dir.err")"
+            kill "$pid" 2>/dev/null
+            return
+        fi
+        xdotool windowfocus --sync "$dialog" key Return
         wait_for_exit "$pid" 10
-        [ "$status" = "$expect" ] || { fail "flag.bmp $name: status $status, not $expect"; return; }
-        grep -qF "$message" "$dir.err" || { fail "flag.bmp $name: said $(cat "$dir.err")"; return; }
+        [ "$status" = "$expect" ] || { fail "$what $name: status $status, not $expect"; return; }
+        grep -qxF "$message" "$dir.err" || { fail "$what $name: said $(cat "$dir.err")"; return; }
     fi
-    if xdotool search --name '^flagwave$' >/dev/null 2>&1; then
-        fail "flag.bmp $name: the window is still there"
+    if [ -n "$(windows_titled flagwave)" ]; then
+        fail "$what $name: a window is still there"
         return
     fi
-    pass "flag.bmp $name ($((SECONDS - started)) s)"
+    pass "$what $name ($((SECONDS - started)) s)"
 }
 
 flag_row missing ":" 1 "flagwave: cannot open flag.bmp: No such file or directory"
@@ -79,6 +88,17 @@ flag_row symlink-loop "ln -s flag.bmp flag.bmp" 1 \
     "flagwave: cannot open flag.bmp: Too many levels of symbolic links"
 run_as=as_user flag_row unreadable "cp '$work/good.bmp' flag.bmp && chmod 000 flag.bmp" 1 \
     "flagwave: cannot open flag.bmp: Permission denied"
+
+# An empty setting is the default; a bad one is refused before anything opens.
+copy_good="cp '$work/good.bmp' flag.bmp"
+what=setting run_as="env FLAGWAVE_FPS=" flag_row empty-fps "$copy_good" runs
+what=setting run_as="env FLAGWAVE_OUTPUT=" flag_row empty-output "$copy_good" runs
+what=setting run_as="env FLAGWAVE_FPS=1001" flag_row fps-1001 "$copy_good" 1 \
+    'flagwave: FLAGWAVE_FPS must be a whole number from 0 to 1000, not "1001"'
+what=setting run_as="env FLAGWAVE_FPS=-1" flag_row fps-negative "$copy_good" 1 \
+    'flagwave: FLAGWAVE_FPS must be a whole number from 0 to 1000, not "-1"'
+what=setting run_as="env FLAGWAVE_OUTPUT=tty" flag_row output-tty "$copy_good" 1 \
+    'flagwave: FLAGWAVE_OUTPUT must be "window" or "terminal", not "tty"'
 
 # --- the tools -----------------------------------------------------------
 # What each tool refuses, and what it does with links, devices and FIFOs, is
@@ -357,7 +377,7 @@ if open_shell redirected 120 40 "$dir"; then
         fail "terminal redirected: the demo did not end"
     elif [ "$(cat "$dir/status")" != status=1 ]; then
         fail "terminal redirected: $(cat "$dir/status"), not 1"
-    elif ! grep -qxF "flagwave: no display: set DISPLAY to an X display, or run flagwave in a terminal" "$dir/err.txt"; then
+    elif ! grep -qxF "flagwave: no display: the window: DISPLAY is not set; the terminal: standard output is not a terminal" "$dir/err.txt"; then
         fail "terminal redirected: said $(cat "$dir/err.txt")"
     elif ! cmp -s "$dir/before" "$dir/after"; then
         fail "terminal redirected: settings changed"
@@ -368,6 +388,46 @@ if open_shell redirected 120 40 "$dir"; then
 else
     fail "terminal redirected: no shell"
 fi
+
+# --- no display the demo can use, and why --------------------------------
+# Each row: name, the variables the pane's shell gets, what follows the
+# demo on its command line, and the line it ends with, on the terminal,
+# with status 1: what each display tried said, or, where nothing at all
+# was there, what the user can do.
+display_row() {
+    local name=$1 variables=$2 redirections=$3 message=$4 dir="$work/display-$1"
+    mkdir -p "$dir" && cp "$work/good.bmp" "$dir/flag.bmp"
+    open_shell "$name" 200 40 "$dir" $variables || { fail "display $name: no shell"; return; }
+    type_line "$name" "'$bin/flagwave' $redirections; echo status=\${PIPESTATUS[0]} > status"
+    wait_until "[ -s '$dir/status' ]" 10 || { fail "display $name: the demo did not end"; return; }
+    [ "$(cat "$dir/status")" = status=1 ] || { fail "display $name: $(cat "$dir/status"), not 1"; return; }
+    screen_of "$name" | grep -qxF "$message" \
+        || { fail "display $name: said $(screen_of "$name" | grep flagwave:)"; return; }
+    tm kill-session -t "$name" 2>/dev/null
+    pass "display $name"
+}
+
+# An X display that no server answers, and one whose 8-bit screen SDL
+# cannot draw on.
+stop_xvfb
+start_xvfb 1280x1024x8
+dead=99
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+no_window="the window: DISPLAY is not set"
+no_x="the window: cannot open X display \":$dead\""
+eight_bit="the window: cannot draw on X display \"$DISPLAY\": Couldn't find matching render driver"
+piped="the terminal: standard output is not a terminal"
+display_row piped-output "" "| cat" "flagwave: no display: $no_window; $piped"
+display_row piped-output-x-not-running "DISPLAY=:$dead" "| cat" "flagwave: no display: $no_x; $piped"
+display_row piped-output-8-bit-screen "DISPLAY=$DISPLAY" "| cat" "flagwave: no display: $eight_bit; $piped"
+display_row only-the-window-8-bit-screen "DISPLAY=$DISPLAY FLAGWAVE_OUTPUT=window" "" \
+    "flagwave: no display: $eight_bit"
+display_row only-the-terminal-piped-output "FLAGWAVE_OUTPUT=terminal" "| cat" \
+    "flagwave: no display: $piped"
+display_row input-from-a-file "" "</dev/null" \
+    "flagwave: no display: $no_window; the terminal: standard input is not a terminal"
+display_row nothing-there "" "</dev/null >/dev/null" \
+    "flagwave: no display: set DISPLAY to an X display, or run flagwave in a terminal"
 stop_tmux
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Terminals that cannot do all that is sent elsewhere, driven in tmux as a
 # person would: TERM=dumb, as Emacs' shell sets it, gets the message that
-# there is no display and status 1, not escape codes; tmux with its
+# there is no display and why, and status 1, not escape codes; tmux with its
 # alternate screen off, and GNU screen with no settings, have no alternate
 # screen, and the demo still leaves a cleared screen with the prompt on a
 # clean line and nothing stray on it.
@@ -16,7 +16,7 @@ trap 'stop_tmux; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 cp "$source/assets/flag.bmp" "$work/"
 flagwave="'$bin/flagwave'"
-no_display="flagwave: no display: set DISPLAY to an X display, or run flagwave in a terminal"
+no_window="flagwave: no display: the window: DISPLAY is not set"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -36,13 +36,15 @@ open_shell plain 120 40 "$work" || fail "no shell prompt"
 # TERM=dumb: the message, status 1, and nothing but text on the screen.
 type_line plain "clear; TERM=dumb $flagwave > /dev/null 2> dumb.err < /dev/tty; echo status=\$?"
 wait_until "on_screen plain status=1" || fail "no status 1 with TERM=dumb"
-[ "$(cat "$work/dumb.err")" = "$no_display" ] || fail "TERM=dumb said: $(cat "$work/dumb.err")"
+[ "$(cat "$work/dumb.err")" = "$no_window; the terminal: standard output is not a terminal" ] ||
+    fail "TERM=dumb said: $(cat "$work/dumb.err")"
 type_line plain "clear; TERM=dumb script -qefc $flagwave /dev/null > dumb.out; echo status=\$?"
 wait_until "on_screen plain status=1" || fail "no status 1 with TERM=dumb on its terminal"
 if grep -q "$(printf '\033')" "$work/dumb.out"; then
     fail "escape codes with TERM=dumb: $(od -c "$work/dumb.out" | head -5)"
 fi
-grep -qF "$no_display" "$work/dumb.out" || fail "TERM=dumb on its terminal said: $(cat "$work/dumb.out")"
+grep -qF "$no_window; the terminal: its terminfo entry (TERM) has no way to move the cursor" \
+    "$work/dumb.out" || fail "TERM=dumb on its terminal said: $(cat "$work/dumb.out")"
 
 # tmux with no alternate screen: the picture is drawn on the shell's own
 # screen; at the end it is cleared, and the prompt is on its first line.

@@ -83,7 +83,7 @@ done
 run "({ FLAGWAVE_OUTPUT=terminal $flagwave < /dev/tty 2> message; echo status=\$? > status; } &)"
 wait_until "[ -s '$work/status' ]" || fail "the demo did not end in an orphaned background"
 orphaned="it is in the background, and nothing can bring it to the foreground"
-holds message "flagwave: cannot draw in the terminal: $orphaned" ||
+holds message "flagwave: no display: the terminal: $orphaned" ||
     fail "in an orphaned background it said: $(cat "$work/message")"
 holds status status=1 || fail "$(cat "$work/status") in an orphaned background, not 1"
 settings_kept "an orphaned background"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The demo in a real X window, as a person runs it: it shows the exporter's
 # frames, keys that make no keystroke leave it running, one key ends it
-# with status 0, and a missing flag.bmp gets its message and status 1.
+# with status 0, and a missing flag.bmp gets its message, in a dialog too,
+# and status 1.
 # Usage: window_test.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -u
 bin=$(cd "$1" && pwd)
@@ -52,11 +53,14 @@ wait_for_exit "$pid" 10 || fail "the demo did not end after a key"
 [ "$status" = 0 ] || fail "status $status after a key; stderr: $(cat "$work/stderr")"
 [ ! -s "$work/stderr" ] || fail "unexpected messages: $(cat "$work/stderr")"
 
-# Without flag.bmp.
+# Without flag.bmp, standard error being a file: the message in a dialog too.
 mkdir "$work/empty"
 cd "$work/empty"
-"$bin/flagwave" 2>"$work/stderr"
-status=$?
+"$bin/flagwave" 2>"$work/stderr" &
+pid=$!
+dialog=$(wait_for_dialog) || fail "no dialog without flag.bmp: $(cat "$work/stderr")"
+xdotool windowfocus --sync "$dialog" key Return
+wait_for_exit "$pid" 10
 [ "$status" = 1 ] || fail "status $status without flag.bmp"
 grep -qx "flagwave: cannot open flag.bmp: No such file or directory" "$work/stderr" \
     || fail "message without flag.bmp: $(cat "$work/stderr")"
@@ -66,6 +70,7 @@ cp "$work/run/flag.bmp" .
 env -u DISPLAY -u WAYLAND_DISPLAY FLAGWAVE_OUTPUT=window "$bin/flagwave" 2>"$work/stderr" </dev/null
 status=$?
 [ "$status" = 1 ] || fail "status $status with no display"
-grep -q "^flagwave: cannot open a window: " "$work/stderr" || fail "message with no display: $(cat "$work/stderr")"
+grep -qx "flagwave: no display: the window: DISPLAY is not set" "$work/stderr" \
+    || fail "message with no display: $(cat "$work/stderr")"
 
 echo "ok"

@@ -45,3 +45,24 @@ wait_for_exit() {
     status=0
     wait "$pid" || status=$?
 }
+
+# The windows titled $1, one id a line. xdotool's search misses a title
+# given only as UTF8_STRING, as SDL gives its dialogs'.
+windows_titled() {
+    xwininfo -root -tree 2>/dev/null | awk -v title="\"$1\":" '$2 == title {print $1}'
+}
+
+# Waits up to $1 seconds (default 10) for a dialog titled flagwave; prints its id.
+wait_for_dialog() {
+    local seconds=${1:-10} window
+    for _ in $(seq $((seconds * 10))); do
+        for window in $(windows_titled flagwave); do
+            if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
+                echo "$window"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}

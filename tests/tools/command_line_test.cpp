@@ -1,6 +1,7 @@
 // The tools' command lines: what each form asks of the exporter and of
-// flagwave-mkflag, and what it is refused for; then the rules every tool
-// keeps, run as a user runs them: --help, --version, "--" and a bad line.
+// flagwave-mkflag, and what it is refused for; then the rules every tool,
+// and the demo too, keeps, run as a user runs them: --help, --version,
+// "--" and a bad line.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -243,9 +244,13 @@ const shared_rule shared_rules[] = {
      "%s: unknown option \"--bogus\"\nusage: %s"},
     {"an option that takes no value is refused one", {"--help=please"}, 2, "",
      "%s: --help takes no value\nusage: %s"},
+    {"an unknown short option is refused with the usage", {"-x"}, 2, "",
+     "%s: unknown option \"-x\"\nusage: %s"},
 };
 
-const char* const tools[] = {"flagwave-export", "flagwave-mkflag", "flagwave-draw-shipped-flag"};
+// The demo reads no command line, but answers these as the tools do.
+const char* const tools[] = {"flagwave-export", "flagwave-mkflag", "flagwave-draw-shipped-flag",
+                             "flagwave"};
 
 std::string with_name(const char* format, const char* tool)
 {
@@ -261,6 +266,9 @@ TEST_P(tool_rules, hold_for_every_tool)
 {
     const char* tool = std::get<0>(GetParam());
     const shared_rule& rule = std::get<1>(GetParam());
+    // The demo, were it to start by mistake, finds no display and ends.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     run_result run = run_program(std::string(BIN_DIR "/") + tool, rule.arguments, folder);
     EXPECT_EQ(run.status, rule.status);
     std::string out = with_name(rule.out, tool), err = with_name(rule.err, tool);
@@ -275,11 +283,26 @@ TEST_P(tool_rules, hold_for_every_tool)
     EXPECT_EQ(names_in(folder), std::vector<std::string>{});
 }
 
+std::string rule_name(const testing::TestParamInfo<tool_rules::ParamType>& param_info)
+{
+    return case_name(std::get<0>(param_info.param)) + "_"
+         + case_name(std::get<1>(param_info.param).what);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     cases, tool_rules, testing::Combine(testing::ValuesIn(tools), testing::ValuesIn(shared_rules)),
-    [](const auto& param_info) {
-        return case_name(std::get<0>(param_info.param)) + "_"
-             + case_name(std::get<1>(param_info.param).what);
-    });
+    rule_name);
+
+// The demo's own: it takes no arguments either, rather than ignore them.
+const shared_rule demo_rules[] = {
+    {"an argument is refused with the usage", {"logo.png"}, 2, "",
+     "%s: unexpected \"logo.png\": the demo takes no arguments, and waves ./flag.bmp\nusage: %s"},
+    {"what follows -- is an argument", {"--", "-x"}, 2, "", "%s: unexpected \"-x\""},
+    {"- is an argument too", {"-"}, 2, "", "%s: unexpected \"-\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    demo, tool_rules,
+    testing::Combine(testing::Values("flagwave"), testing::ValuesIn(demo_rules)), rule_name);
 
 }  // namespace

@@ -2,8 +2,12 @@
 // otherwise the terminal it was started from. FLAGWAVE_OUTPUT names one,
 // and FLAGWAVE_GRAPHICS how the terminal is drawn on.
 #include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 
 #include "vga/display/display.h"
+#include "vga/host/screen.h"
 #include "vga/host/settings.h"
 #include "vga/terminal/terminal.h"
 #include "vga/vga.h"
@@ -29,23 +33,31 @@ chosen_display open_display()
     output_kind output = output_setting();
     int fps = fps_setting();
     graphics_wish wish = wish_for(picture_setting());
+    char tried[1024] = "";  // each display tried, and why it could not be used
+    bool unnamed = false;
     if (output != output_terminal) {
-        const char* no_window = open_window(fps);
+        const char* no_window = open_window(fps, &unnamed);
         if (!no_window)
             return {&window_display, fps};
-        if (output == output_window)
-            fatal_error("cannot open a window: %s", no_window);
+        snprintf(tried, sizeof tried, "the window: %s", no_window);
     }
-    bool asked_to_end = false;
-    const char* no_terminal = open_terminal(wish, &asked_to_end);
-    if (!no_terminal)
-        return {&terminal_display, fps};
-    if (asked_to_end)
-        fatal_error("%s", no_terminal);
-    if (output == output_terminal)
-        fatal_error("cannot draw in the terminal: %s", no_terminal);
-    // What the user can do about it, rather than why SDL and the terminal
-    // each said no.
-    fatal_error("no display: set DISPLAY to an X display, or run %s in a terminal",
-                program_invocation_short_name);
+    if (output != output_window) {
+        bool asked_to_end = false;
+        const char* no_terminal = open_terminal(wish, &asked_to_end);
+        if (!no_terminal)
+            return {&terminal_display, fps};
+        if (asked_to_end) {
+            // The user ended it: that needs no dialog.
+            show_fatal_errors_with(nullptr);
+            fatal_error("%s", no_terminal);
+        }
+        size_t used = strlen(tried);
+        snprintf(tried + used, sizeof tried - used, "%sthe terminal: %s", used ? "; " : "",
+                 no_terminal);
+    }
+    // Where nothing at all was there, what the user can do about it.
+    if (output == output_any && unnamed && !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO))
+        fatal_error("no display: set DISPLAY to an X display, or run %s in a terminal",
+                    program_invocation_short_name);
+    fatal_error("no display: %s", tried);
 }

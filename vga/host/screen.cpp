@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "vga/display/display.h"
 #include "vga/host/dac.h"
@@ -20,6 +21,9 @@ uint8_t video_memory[screen_bytes];
 
 static const display_ops* display;  // the open display; null in text mode
 static bool colours_handed_over;    // the open display has been given the DAC's colours
+
+// How a fatal error is shown where standard error is unseen; null for not at all.
+static void (*show_fatal_error)(const char* message);
 
 // Queues what the display heard.
 static void queue_events(const display_events& events)
@@ -77,14 +81,25 @@ void present_back_buffer()
     wait_for_next_frame();
 }
 
+void show_fatal_errors_with(void (*show)(const char* message))
+{
+    show_fatal_error = show;
+}
+
 void fatal_error(const char* format, ...)
 {
-    set_video_mode(text_mode);
-    fprintf(stderr, "%s: ", program_invocation_short_name);
+    char message[2048];
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, format, args);
+    int length = vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    fputc('\n', stderr);
+    // An absurd setting can make the message absurdly long; say it was cut.
+    if (length >= int(sizeof message))
+        strcpy(message + sizeof message - 4, "...");
+    set_video_mode(text_mode);
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
+    // Started from a menu, standard error goes where nobody reads it.
+    if (show_fatal_error && !isatty(STDERR_FILENO))
+        show_fatal_error(message);
     exit(1);
 }

@@ -16,3 +16,9 @@ extern uint8_t* back_buffer;                // the frame being drawn
 // Returns as soon as something comes; false at once when no display that
 // hears keys is open.
 bool listen_to_display(int64_t until_ns);
+
+// How the program shows a fatal error where standard error is no terminal
+// (or closed), as a dialog: called with the message, after the screen is
+// given back and the message written to standard error. Null, as at the
+// start, leaves it to standard error alone.
+void show_fatal_errors_with(void (*show)(const char* message));

@@ -8,6 +8,10 @@
 
 bool parse_fps(const char* text, int* fps)
 {
+    if (!text || !*text) {
+        *fps = default_fps;
+        return true;
+    }
     return parse_whole_number(text, 0, max_fps, fps);
 }
 
@@ -42,8 +46,8 @@ bool parse_picture(const char* text, terminal_picture* picture)
 int fps_setting()
 {
     const char* text = getenv("FLAGWAVE_FPS");
-    int fps = default_fps;
-    if (text && !parse_fps(text, &fps))
+    int fps;
+    if (!parse_fps(text, &fps))
         fatal_error("FLAGWAVE_FPS must be a whole number from 0 to %d, not \"%s\"", max_fps, text);
     return fps;
 }

@@ -11,7 +11,7 @@ enum output_kind { output_any, output_window, output_terminal };
 // forced.
 enum terminal_picture { picture_chosen, picture_cells, picture_kitty, picture_sixel };
 
-// "N" for 0 to max_fps; false for anything else.
+// "N" for 0 to max_fps; unset or empty is default_fps. False otherwise.
 bool parse_fps(const char* text, int* fps);
 
 // "window" or "terminal"; unset or empty is output_any. False otherwise.

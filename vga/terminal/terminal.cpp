@@ -183,8 +183,10 @@ static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
 
 const char* open_terminal(graphics_wish wish, bool* asked_to_end)
 {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return "standard input and output are not both a terminal";
+    if (!isatty(STDOUT_FILENO))
+        return "standard output is not a terminal";
+    if (!isatty(STDIN_FILENO))
+        return "standard input is not a terminal";
     terminal_caps caps;
     caps_found found = load_terminal_caps(STDOUT_FILENO, &caps);
     if (found == caps_no_cursor)

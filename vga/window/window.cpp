@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "vga/display/clock.h"
 #include "vga/display/viewport.h"
@@ -110,9 +111,54 @@ static display_events show_window(const display_frame& frame)
 
 const display_ops window_display = {show_window, wait_window, close_window};
 
+const char* non_empty_env(const char* name)
+{
+    const char* value = getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// Where SDL opens its windows, as the user names it.
+static void name_the_place(char* name, size_t size)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* x = non_empty_env("DISPLAY");
+    const char* wayland = non_empty_env("WAYLAND_DISPLAY");
+    if (driver && strcmp(driver, "x11") == 0)
+        snprintf(name, size, "X display \"%s\"", x ? x : "");
+    else if (driver && strcmp(driver, "wayland") == 0)
+        snprintf(name, size, "Wayland display \"%s\"", wayland ? wayland : "wayland-0");
+    else
+        snprintf(name, size, "SDL's %s video", driver ? driver : "");
+}
+
+// Why the window could not be made or drawn in, once SDL had a display.
 static const char* fail(const char* what)
 {
-    snprintf(failure, sizeof failure, "%s: %s", what, SDL_GetError());
+    char place[160];
+    name_the_place(place, sizeof place);
+    snprintf(failure, sizeof failure, "%s %s: %s", what, place, SDL_GetError());
+    close_window();
+    return failure;
+}
+
+// Why SDL found no display, in the names the user gave it.
+static const char* fail_to_start(bool* unnamed)
+{
+    const char* driver = non_empty_env("SDL_VIDEODRIVER");
+    const char* x = non_empty_env("DISPLAY");
+    const char* wayland = non_empty_env("WAYLAND_DISPLAY");
+    if (driver)
+        snprintf(failure, sizeof failure, "SDL_VIDEODRIVER=%s: %s", driver, SDL_GetError());
+    else if (x && wayland)
+        snprintf(failure, sizeof failure, "cannot open X display \"%s\", nor Wayland display \"%s\"",
+                 x, wayland);
+    else if (x)
+        snprintf(failure, sizeof failure, "cannot open X display \"%s\"", x);
+    else if (wayland)
+        snprintf(failure, sizeof failure, "cannot open Wayland display \"%s\"", wayland);
+    else
+        snprintf(failure, sizeof failure, "DISPLAY is not set");
+    *unnamed = !driver && !x && !wayland;
     close_window();
     return failure;
 }
@@ -120,32 +166,37 @@ static const char* fail(const char* what)
 // Unless the user names SDL's driver, only those that show something:
 // not the offscreen and dummy ones, which SDL falls back to when nothing
 // else works, nor Wayland without a compositor, whose probe prints an error.
+// Over the environment, so that an empty SDL_VIDEODRIVER means this too.
 static void choose_video_drivers()
 {
-    if (getenv("SDL_VIDEODRIVER"))
+    if (non_empty_env("SDL_VIDEODRIVER"))
         return;
-    const char* drivers = getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    const char* drivers = non_empty_env("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
 }
 
-const char* open_window(int fps)
+const char* open_window(int fps, bool* unnamed)
 {
+    *unnamed = false;
     choose_video_drivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail("no video");
+        return fail_to_start(unnamed);
+    // Hidden until it can be drawn in: for an OpenGL renderer SDL makes the
+    // window again, and the first would flash up and go.
     window = SDL_CreateWindow("flagwave", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               window_width, window_height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window)
-        return fail("no window");
+        return fail("cannot make a window on");
     renderer = SDL_CreateRenderer(window, -1, fps > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer)
-        return fail("no renderer");
+        return fail("cannot draw on");
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 screen_width, screen_height);
     if (!texture)
-        return fail("no texture");
+        return fail("cannot draw on");
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_ShowWindow(window);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
