@@ -20,6 +20,8 @@ static const char usage[] =
     "  FLAGWAVE_FPS=N            frames a second, 0 (unpaced) to 1000 (default 35)\n"
     "  FLAGWAVE_OUTPUT=window    show it only in a window\n"
     "  FLAGWAVE_OUTPUT=terminal  show it only in the terminal\n"
+    "  FLAGWAVE_GRAPHICS=kitty, sixel or cells\n"
+    "                            how the terminal draws it (default: ask the terminal)\n"
     "  --help                    show this\n"
     "  --version                 show the version\n";
 
