@@ -38,8 +38,10 @@ type_line plain "clear; TERM=dumb $flagwave > /dev/null 2> dumb.err < /dev/tty; 
 wait_until "on_screen plain status=1" || fail "no status 1 with TERM=dumb"
 [ "$(cat "$work/dumb.err")" = "$no_window; the terminal: standard output is not a terminal" ] ||
     fail "TERM=dumb said: $(cat "$work/dumb.err")"
-type_line plain "clear; TERM=dumb script -qefc $flagwave /dev/null > dumb.out; echo status=\$?"
-wait_until "on_screen plain status=1" || fail "no status 1 with TERM=dumb on its terminal"
+# A status of its own, lest the last row's, still on the screen until the
+# shell clears it, be taken for this one's.
+type_line plain "clear; TERM=dumb script -qefc $flagwave /dev/null > dumb.out; echo script-status=\$?"
+wait_until "on_screen plain script-status=1" || fail "no status 1 with TERM=dumb on its terminal"
 if grep -q "$(printf '\033')" "$work/dumb.out"; then
     fail "escape codes with TERM=dumb: $(od -c "$work/dumb.out" | head -5)"
 fi
