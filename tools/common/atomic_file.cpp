@@ -15,23 +15,22 @@
 // for its scratch file beside it; it says whose it is if it is ever left.
 constexpr char scratch_name[] = ".flagwave-XXXXXX";
 
-// The owner of the file replaced if this user may give it away, or else
-// at least its group.
-static void keep_owner(int fd, const struct stat& replaced)
+static bool same_file(const struct stat& a, const struct stat& b)
 {
-    if (fchown(fd, replaced.st_uid, replaced.st_gid) == 0)
-        return;
-    if (fchown(fd, uid_t(-1), replaced.st_gid) != 0)
-        return;  // the file stays this user's, in this user's group
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// mkstemp makes the file private: give it what the file it replaces had,
-// or what a new file would get. A file system without modes (FAT) refuses,
+// mkstemp makes the file private: give it what the file it replaces had
+// (its owner if this user may give it away, else at least its group), or
+// what a new file would get. A file system without modes (FAT) refuses,
 // and the file has what the file system gives every file.
 static void set_owner_and_mode(int fd, target_kind kind, const struct stat& replaced)
 {
     if (kind == target_file) {
-        keep_owner(fd, replaced);  // first: a change of owner clears the set-id bits
+        // First: a change of owner clears the set-id bits.
+        if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0
+            && fchown(fd, uid_t(-1), replaced.st_gid) != 0)
+            errno = 0;  // the file stays this user's, in this user's group
         fchmod(fd, replaced.st_mode & 07777);
         return;
     }
@@ -45,10 +44,8 @@ static bool open_stream(atomic_file* file, int fd)
     file->stream = fdopen(fd, "wb");
     if (file->stream)
         return true;
-    int error = errno;
     close(fd);
     abandon_atomic(file);
-    errno = error;
     return false;
 }
 
@@ -59,7 +56,7 @@ static bool open_in_place(atomic_file* file, const char* path)
 {
     file->in_place = true;
     snprintf(file->path, sizeof file->path, "%s", path);
-    int fd = strcmp(path, "-") == 0 ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+    int fd = names_standard_stream(path) ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
                                     : open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     return fd >= 0 && open_stream(file, fd);
 }
@@ -86,9 +83,7 @@ bool open_atomic(atomic_file* file, const char* path, bool replace)
     // A link the kernel makes up, such as /dev/stdout to a file, may not
     // name the file it leads to: that file is written where it is.
     struct stat named;
-    if (kind == target_file
-        && (stat(file->path, &named) != 0 || named.st_dev != info.st_dev
-            || named.st_ino != info.st_ino))
+    if (kind == target_file && (stat(file->path, &named) != 0 || !same_file(named, info)))
         return open_in_place(file, path);
     const char* slash = strrchr(file->path, '/');
     int folder = slash ? int(slash - file->path + 1) : 0;
@@ -137,7 +132,7 @@ static bool still_claimed(int fd, const char* path)
 {
     struct stat claimed, there;
     return fstat(fd, &claimed) == 0 && claimed.st_size == 0 && stat(path, &there) == 0
-        && there.st_dev == claimed.st_dev && there.st_ino == claimed.st_ino;
+        && same_file(there, claimed);
 }
 
 // Where renaming cannot refuse a name that is taken (file systems through
@@ -187,9 +182,7 @@ bool commit_atomic(atomic_file* file)
         return true;
     if (!(file->replace ? rename(file->temporary, file->path) == 0
                         : commit_without_replacing(file))) {
-        int error = errno;
         abandon_atomic(file);
-        errno = error;
         return false;
     }
     untrack_file(file->temporary);
@@ -199,6 +192,7 @@ bool commit_atomic(atomic_file* file)
 
 void abandon_atomic(atomic_file* file)
 {
+    int error = errno;  // what went wrong, for the caller to say
     if (file->stream)
         fclose(file->stream);
     file->stream = nullptr;
@@ -207,53 +201,36 @@ void abandon_atomic(atomic_file* file)
         untrack_file(file->temporary);
         file->temporary[0] = '\0';
     }
+    errno = error;
 }
 
 bool prepare_output(atomic_file* file, const char* path, bool replace, encoder encode,
                     const void* what, char* why, int why_size)
 {
-    if (!open_atomic(file, path, replace)) {
+    bool written = open_atomic(file, path, replace);
+    if (written) {
+        errno = 0;  // a write error, said in the encoder's stead
+        if (!encode(file->stream, what, why, why_size)) {
+            abandon_atomic(file);
+            written = false;
+        }
+    }
+    written = written && finish_atomic(file);
+    if (!written && errno)
         snprintf(why, size_t(why_size), "%s", strerror(errno));
-        return false;
-    }
-    errno = 0;
-    if (!encode(file->stream, what, why, why_size)) {
-        int error = errno;
-        abandon_atomic(file);
-        if (error)
-            snprintf(why, size_t(why_size), "%s", strerror(error));
-        errno = error;
-        return false;
-    }
-    if (!finish_atomic(file)) {
-        snprintf(why, size_t(why_size), "%s", strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-struct byte_run {
-    const void* bytes;
-    size_t size;
-};
-
-static bool write_bytes(FILE* stream, const void* what, char* why, int why_size)
-{
-    const auto* run = static_cast<const byte_run*>(what);
-    if (fwrite(run->bytes, 1, run->size, stream) == run->size)
-        return true;
-    snprintf(why, size_t(why_size), "%s", strerror(errno ? errno : EIO));
-    return false;
+    return written;
 }
 
 bool write_atomic(atomic_file* file, const char* path, const void* bytes, size_t size,
                   bool replace)
 {
-    char why[256];
-    byte_run run = {bytes, size};
-    if (prepare_output(file, path, replace, write_bytes, &run, why, sizeof why))
-        return true;
+    if (!open_atomic(file, path, replace))
+        return false;
+    errno = 0;
+    if (fwrite(bytes, 1, size, file->stream) == size)
+        return finish_atomic(file);
     if (!errno)
         errno = EIO;
+    abandon_atomic(file);
     return false;
 }

@@ -7,7 +7,7 @@
 
 constexpr int max_links = 40;  // as the kernel follows, before ELOOP
 
-static bool is_standard_stream(const char* path)
+bool names_standard_stream(const char* path)
 {
     return strcmp(path, "-") == 0;
 }
@@ -15,7 +15,7 @@ static bool is_standard_stream(const char* path)
 int classify_target(const char* path, bool replace, target_kind* kind, struct stat* info)
 {
     // Whatever the shell has made of it, the standard output is written as it is.
-    if (is_standard_stream(path)) {
+    if (names_standard_stream(path)) {
         *kind = target_in_place;
         return fstat(STDOUT_FILENO, info) == 0 ? 0 : errno;
     }
@@ -76,7 +76,7 @@ static void take_file(const struct stat& info, destination* place)
 bool find_output(const char* path, destination* place)
 {
     struct stat info;
-    if (is_standard_stream(path)) {
+    if (names_standard_stream(path)) {
         if (fstat(STDOUT_FILENO, &info) != 0)
             return false;
         take_file(info, place);
@@ -109,10 +109,18 @@ bool find_output(const char* path, destination* place)
 bool find_input(const char* path, destination* place)
 {
     struct stat info;
-    if (is_standard_stream(path) ? fstat(STDIN_FILENO, &info) != 0 : stat(path, &info) != 0)
+    if (names_standard_stream(path) ? fstat(STDIN_FILENO, &info) != 0 : stat(path, &info) != 0)
         return false;
     take_file(info, place);
     return true;
+}
+
+bool reaches_standard_output(const char* path)
+{
+    destination place, standard_output;
+    return names_standard_stream(path)
+        || (find_output(path, &place) && find_output("-", &standard_output)
+            && same_place(place, standard_output));
 }
 
 bool same_place(const destination& a, const destination& b)

@@ -7,6 +7,11 @@
 #include <stddef.h>
 #include <sys/stat.h>
 
+// Whether path is "-", the name of the standard output (of the standard
+// input, for an input). Any other name for the same file is found out by
+// same_place.
+bool names_standard_stream(const char* path);
+
 enum target_kind {
     target_new,       // nothing there yet
     target_file,      // a regular file, replaced by renaming
@@ -40,3 +45,7 @@ bool find_output(const char* path, destination* place);
 bool find_input(const char* path, destination* place);
 
 bool same_place(const destination& a, const destination& b);
+
+// Whether path leads where the standard output goes: "-", or a name for
+// the same file, such as /dev/stdout.
+bool reaches_standard_output(const char* path);

@@ -10,7 +10,6 @@
 
 #include "tools/common/atomic_file.h"
 #include "tools/common/frames.h"
-#include "tools/common/output_path.h"
 #include "tools/common/png_file.h"
 #include "tools/common/signal_cleanup.h"
 #include "tools/export/animation.h"
@@ -50,34 +49,6 @@ static bool make_folder(const char* path, bool* made)
     say_error("cannot write to %s: %s", path,
               errno == EEXIST ? "it is not a folder" : strerror(errno));
     return false;
-}
-
-// No output over the flag, none over another, whatever names or links lead
-// there, links to files not made yet included. False once it has said why.
-static bool outputs_apart(const char* flag)
-{
-    destination read, places[max_outputs];
-    bool flag_known = find_input(flag, &read), known[max_outputs];
-    for (int k = 0; k < output_count; ++k) {
-        const char* path = outputs[k].path;
-        if (refuse_unless_writable(path, true))
-            return false;
-        known[k] = find_output(path, &places[k]);
-        if (!known[k])
-            continue;  // writing it will fail, and say why
-        if (flag_known && same_place(places[k], read)) {
-            say_error("cannot write %s: it is the flag being read", output_name(path));
-            return false;
-        }
-        for (int j = 0; j < k; ++j) {
-            if (known[j] && same_place(places[j], places[k])) {
-                say_error("cannot write %s: it is %s too, and two outputs cannot be the same file",
-                          output_name(path), output_name(outputs[j].path));
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // Writes each output and finishes it, then puts them all in place, so that
@@ -142,7 +113,13 @@ int main(int argc, char** argv)
         return 1;
     if (made)
         remove_folder_on_signal(options.png_dir);
-    bool written = outputs_apart(options.flag) && write_outputs();
+    // No output over the flag, none over another.
+    const char* paths[max_outputs];
+    for (int k = 0; k < output_count; ++k)
+        paths[k] = outputs[k].path;
+    bool written = outputs_stand_apart(options.flag, "the flag", paths, output_count, true,
+                                       "two outputs")
+                && write_outputs();
     if (!written) {
         for (int k = 0; k < output_count; ++k)
             abandon_atomic(&outputs[k].file);

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tools/common/output_path.h"
 #include "tools/export/animation.h"
 #include "vga/whole_number.h"
 
@@ -84,9 +85,11 @@ static bool fast_enough(const char* path, frame_timing timing, int fps, char* wh
     return false;
 }
 
+// Named the standard output on the line; other names for it are found
+// out when the outputs are checked.
 static bool is_standard_output(const char* path)
 {
-    return path && strcmp(path, "-") == 0;
+    return path && names_standard_stream(path);
 }
 
 static bool check_export_options(void* to, char* why, int why_size)

@@ -10,33 +10,6 @@
 #include "tools/mkflag/mkflag_options.h"
 #include "tools/mkflag/preview.h"
 
-// Whether the outputs may be written: never over the picture, nor one over
-// the other, whatever names or links lead there (links to files not made
-// yet too) and whatever --force says. False once it has said why.
-static bool outputs_allowed(const mkflag_options& options)
-{
-    destination picture, flag, preview;
-    bool picture_known = find_input(options.input, &picture);
-    bool flag_known = find_output(options.output, &flag);
-    bool preview_known = options.preview && find_output(options.preview, &preview);
-    const char* over_picture = picture_known && flag_known && same_place(flag, picture)
-                             ? options.output
-                             : picture_known && preview_known && same_place(preview, picture)
-                             ? options.preview
-                             : nullptr;
-    if (over_picture) {
-        say_error("cannot write %s: it is the picture being read", output_name(over_picture));
-        return false;
-    }
-    if (flag_known && preview_known && same_place(flag, preview)) {
-        say_error("cannot write %s: it is %s too, and the preview and the flag cannot be the same"
-                  " file", output_name(options.preview), output_name(options.output));
-        return false;
-    }
-    return !refuse_unless_writable(options.output, options.force)
-        && !(options.preview && refuse_unless_writable(options.preview, options.force));
-}
-
 // The flag and its preview, each written whole before either is put in
 // place, so that a failure leaves neither. False once it has said why.
 static bool write_outputs(const mkflag_options& options, const uint8_t* pixels)
@@ -65,29 +38,18 @@ static bool write_outputs(const mkflag_options& options, const uint8_t* pixels)
     return true;
 }
 
-// Whether path is where the standard output goes, by any name.
-static bool is_standard_output(const char* path)
-{
-    destination place, standard_output;
-    return path
-        && (strcmp(path, "-") == 0
-            || (find_output(path, &place) && find_output("-", &standard_output)
-                && same_place(place, standard_output)));
-}
-
 // Said on the output stream, unless the flag or the preview goes there.
 static void report(const mkflag_options& options, const two_tone_result& result,
                    bool output_taken)
 {
-    fprintf(output_taken ? stderr : stdout, "wrote %s%s%s: threshold %d%s%s, %.1f%% foreground\n",
-            output_name(options.output), options.preview ? " and " : "",
-            options.preview ? output_name(options.preview) : "", result.threshold,
-            options.threshold == automatic_threshold ? " (Otsu)" : "",
-            options.invert ? ", inverted" : "", 100.0 * result.foreground / flag_pixels);
-    if (result.foreground == 0 || result.foreground == flag_pixels)
-        say_error("warning: the flag is all %s, so it will wave as plain %s; try --threshold%s",
-                  result.foreground ? "foreground" : "background",
-                  result.foreground ? "grey" : "red",
+    char line[160];
+    describe_two_tone(result, options.threshold == automatic_threshold, options.invert, line,
+                      sizeof line);
+    fprintf(output_taken ? stderr : stdout, "wrote %s%s%s: %s\n", output_name(options.output),
+            options.preview ? " and " : "", options.preview ? output_name(options.preview) : "",
+            line);
+    if (const char* warning = one_tone_warning(result))
+        say_error("warning: %s; try --threshold%s", warning,
                   options.invert ? " or leave out --invert" : "");
 }
 
@@ -97,9 +59,13 @@ int main(int argc, char** argv)
     int status;
     if (!read_command_line(mkflag_command_line, argc, argv, &options, &status))
         return status;
-    if (!outputs_allowed(options))
+    // Never over the picture, nor one over the other.
+    const char* outputs[] = {options.output, options.preview};
+    if (!outputs_stand_apart(options.input, "the picture", outputs, options.preview ? 2 : 1,
+                             options.force, "the preview and the flag"))
         return 1;
-    bool output_taken = is_standard_output(options.output) || is_standard_output(options.preview);
+    bool output_taken = reaches_standard_output(options.output)
+                     || (options.preview && reaches_standard_output(options.preview));
 
     static uint8_t pixels[flag_pixels];
     two_tone_result result;

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tools/common/output_path.h"
 #include "vga/whole_number.h"
 
 enum { threshold_code = 0x200, invert_code, fit_code, preview_code, force_code };
@@ -101,8 +102,8 @@ static bool check_mkflag_options(void* to, char* why, int why_size)
         snprintf(why, size_t(why_size), "no picture given");
         return false;
     }
-    if (options->preview && strcmp(options->preview, "-") == 0
-        && strcmp(options->output, "-") == 0) {
+    if (options->preview && names_standard_stream(options->preview)
+        && names_standard_stream(options->output)) {
         snprintf(why, size_t(why_size), "the flag and the preview cannot both go to the standard"
                  " output");
         return false;

@@ -18,11 +18,8 @@ two_tone_result make_flag_of_rows(const row_source* rows, uint8_t pixels[flag_pi
 
 void describe_flag(const two_tone_result* result, char* line, int size)
 {
-    int written = snprintf(line, size_t(size), "threshold %d (Otsu), %.1f%% foreground",
-                           result->threshold, 100.0 * result->foreground / flag_pixels);
-    bool one_tone = result->foreground == 0 || result->foreground == flag_pixels;
-    if (one_tone && written >= 0 && written < size)
-        snprintf(line + written, size_t(size - written), "; the flag is all %s, so it will wave as"
-                 " plain %s", result->foreground ? "foreground" : "background",
-                 result->foreground ? "grey" : "red");
+    int written = describe_two_tone(*result, true, false, line, size);
+    const char* warning = one_tone_warning(*result);
+    if (warning && written >= 0 && written < size)
+        snprintf(line + written, size_t(size - written), "; %s", warning);
 }

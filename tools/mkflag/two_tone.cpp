@@ -1,5 +1,7 @@
 #include "tools/mkflag/two_tone.h"
 
+#include <stdio.h>
+
 #include "tools/mkflag/luminance.h"
 #include "tools/mkflag/otsu.h"
 
@@ -29,4 +31,21 @@ two_tone_result make_two_tone(const flag_samples* samples, int threshold, bool i
         result.foreground += mark;
     }
     return result;
+}
+
+int describe_two_tone(const two_tone_result& result, bool by_otsu, bool inverted, char* line,
+                      int size)
+{
+    return snprintf(line, size_t(size), "threshold %d%s%s, %.1f%% foreground", result.threshold,
+                    by_otsu ? " (Otsu)" : "", inverted ? ", inverted" : "",
+                    100.0 * result.foreground / flag_pixels);
+}
+
+const char* one_tone_warning(const two_tone_result& result)
+{
+    if (result.foreground == 0)
+        return "the flag is all background, so it will wave as plain red";
+    if (result.foreground == flag_pixels)
+        return "the flag is all foreground, so it will wave as plain grey";
+    return nullptr;
 }

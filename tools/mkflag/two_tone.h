@@ -18,3 +18,12 @@ struct two_tone_result {
 // background, with invert or without; invert swaps the others' tones.
 two_tone_result make_two_tone(const flag_samples* samples, int threshold, bool invert,
                               uint8_t pixels[flag_pixels]);
+
+// What was made, as the tools say it: "threshold 96 (Otsu), inverted, 40.2%
+// foreground"; the length written, as snprintf gives it.
+int describe_two_tone(const two_tone_result& result, bool by_otsu, bool inverted, char* line,
+                      int size);
+
+// What a flag of one tone only waves as, "the flag is all background, so
+// it will wave as plain red"; null for a flag of two tones.
+const char* one_tone_warning(const two_tone_result& result);

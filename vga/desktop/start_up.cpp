@@ -1,15 +1,14 @@
 // flagwave's start on the desktop, before the demo's main, which reads no
 // command line: the standard streams made whole, --help and --version
-// answered as the tools answer them and anything else refused, and fatal
+// answered by the tools' own reader and anything else refused, and fatal
 // errors shown in a dialog wherever standard error goes unseen.
 #include <errno.h>
 #include <fcntl.h>
-#include <getopt.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "vga/command_line.h"
 #include "vga/host/screen.h"
 #include "vga/window/window.h"
 
@@ -25,9 +24,6 @@ static const char usage[] =
     "  --help                    show this\n"
     "  --version                 show the version\n";
 
-constexpr int help_code = 'h';        // --help, -h
-constexpr int version_code = 0x100;  // --version
-
 // A closed standard stream would be taken by the next file opened, the X
 // connection say, and the error message written into that.
 static void open_closed_streams()
@@ -37,46 +33,22 @@ static void open_closed_streams()
             open("/dev/null", O_RDWR);  // the lowest free number: this stream's
 }
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) static void refuse(const char* format, ...)
+// Any operand: the demo takes none, rather than ignore them.
+static bool refuse_operand(int, const char* value, void*, char* why, int why_size)
 {
-    fprintf(stderr, "%s: ", program_invocation_short_name);
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fprintf(stderr, "\n%s", usage);
-    exit(2);
+    snprintf(why, size_t(why_size),
+             "unexpected \"%s\": the demo takes no arguments, and waves ./flag.bmp", value);
+    return false;
 }
 
 static void answer_command_line(int argc, char** argv)
 {
-    static const option options[] = {
-        {"help", no_argument, nullptr, help_code},
-        {"version", no_argument, nullptr, version_code},
-        {},
-    };
-    // As the tools read theirs: words in order, "--" ending the options,
-    // and getopt itself silent. The first word decides.
-    opterr = 0;
-    int code = getopt_long(argc, argv, "-:h", options, nullptr);
-    if (code == help_code) {
-        fputs(usage, stdout);
-        exit(0);
-    }
-    if (code == version_code) {
-        printf("flagwave %s\n", FLAGWAVE_VERSION);
-        exit(0);
-    }
-    if (code == -1 && optind == argc)
-        return;
-    if (code == 1 || code == -1)
-        refuse("unexpected \"%s\": the demo takes no arguments, and waves ./flag.bmp",
-               code == 1 ? optarg : argv[optind]);
-    if (optopt == help_code || optopt == version_code)
-        refuse("%s takes no value", optopt == help_code ? "--help" : "--version");
-    if (optopt)
-        refuse("unknown option \"-%c\"", optopt);
-    refuse("unknown option \"%s\"", argv[optind - 1]);
+    static const option no_options[] = {{}};
+    const tool_command_line line = {program_invocation_short_name, usage, "", no_options,
+                                    refuse_operand, nullptr};
+    int status;
+    if (!read_command_line(line, argc, argv, nullptr, &status))
+        exit(status);
 }
 
 static void start_on_the_desktop(int argc, char** argv, char**)
