@@ -1,6 +1,7 @@
 #include "tools/common/frames.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -9,9 +10,10 @@
 #include "app/demo.h"
 #include "image/flag.h"
 #include "tools/common/atomic_file.h"
+#include "tools/common/output_path.h"
+#include "tools/common/tool.h"
 #include "vga/host/dac.h"
 #include "vga/host/screen.h"
-#include "vga/vga.h"
 
 // The demo's loader reads a file by its name: the bytes are given it in a
 // private scratch file, removed once it has read them.
@@ -22,7 +24,8 @@ static void start_from_scratch(const uint8_t* bytes, size_t size)
         || !finish_atomic(&copy)) {
         int error = errno;
         abandon_atomic(&copy);
-        fatal_error("cannot keep a copy of the flag to draw: %s", strerror(error));
+        say_error("cannot keep a copy of the flag to draw: %s", strerror(error));
+        exit(1);
     }
     start_demo(copy.temporary);
     abandon_atomic(&copy);
@@ -32,15 +35,19 @@ static void start_from_scratch(const uint8_t* bytes, size_t size)
 // stays in the pipe.
 static size_t read_standard_input(uint8_t* bytes, size_t size)
 {
-    if (isatty(STDIN_FILENO))
-        fatal_error("will not read a flag from a terminal: give --flag FILE, or a pipe");
+    if (isatty(STDIN_FILENO)) {
+        say_error("will not read a flag from a terminal: give --flag FILE, or a pipe");
+        exit(1);
+    }
     size_t got = 0;
     while (got < size) {
         ssize_t n = read(STDIN_FILENO, bytes + got, size - got);
         if (n == 0)
             break;
-        if (n < 0 && errno != EINTR)
-            fatal_error("cannot read the flag from standard input: %s", strerror(errno));
+        if (n < 0 && errno != EINTR) {
+            say_error("cannot read the flag from standard input: %s", strerror(errno));
+            exit(1);
+        }
         if (n > 0)
             got += size_t(n);
     }
@@ -49,7 +56,7 @@ static size_t read_standard_input(uint8_t* bytes, size_t size)
 
 void start_frames(const char* flag_path)
 {
-    if (strcmp(flag_path, "-") != 0) {
+    if (!names_standard_stream(flag_path)) {
         start_demo(flag_path);
         return;
     }
