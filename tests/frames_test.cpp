@@ -29,7 +29,7 @@ std::string save_for_a_person(const std::string& name, const std::vector<uint8_t
     frame_palette(palette);
     char why[256];
     std::string path = "mismatch-" + name + ".png";
-    if (!write_indexed_png(path.c_str(), frame.data(), 320, 200, palette, why, sizeof why))
+    if (!write_png(path.c_str(), {frame.data(), 320, 200, palette}, why, sizeof why))
         return "(not saved: " + std::string(why) + ")";
     return path;
 }

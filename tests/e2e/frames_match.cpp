@@ -33,10 +33,10 @@ static void save_pair(const char* dir, int16_t phase, const uint8_t* theirs, con
     frame_palette(palette);
     char path[4096], why[256];
     snprintf(path, sizeof path, "%s/frame-%03d-dump.png", dir, phase);
-    if (!write_indexed_png(path, theirs, screen_width, screen_height, palette, why, sizeof why))
+    if (!write_png(path, {theirs, screen_width, screen_height, palette}, why, sizeof why))
         fprintf(stderr, "flagwave-frames-match: %s: %s\n", path, why);
     snprintf(path, sizeof path, "%s/frame-%03d-host.png", dir, phase);
-    if (!write_indexed_png(path, ours, screen_width, screen_height, palette, why, sizeof why))
+    if (!write_png(path, {ours, screen_width, screen_height, palette}, why, sizeof why))
         fprintf(stderr, "flagwave-frames-match: %s: %s\n", path, why);
 }
 

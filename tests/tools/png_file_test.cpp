@@ -56,8 +56,8 @@ TEST_F(png_writer, keeps_an_indexed_pictures_every_index_and_colour)
         palette[c] = uint8_t(255 - c);
     char why[256];
     std::string path = folder + "/indexed.png";
-    ASSERT_TRUE(write_indexed_png(path.c_str(), indices.data(), width, height, palette.data(),
-                                  why, sizeof why)) << why;
+    ASSERT_TRUE(write_png(path.c_str(), {indices.data(), width, height, palette.data()}, why,
+                          sizeof why)) << why;
     decoded got = read_png(path);
     EXPECT_EQ(got.colour_type, PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(got.bit_depth, 8);
@@ -75,7 +75,8 @@ TEST_F(png_writer, keeps_an_rgba_pictures_every_byte_with_straight_alpha)
         rgba[b] = uint8_t(b * 17);  // alpha from 0 up: colour under clear pixels too
     char why[256];
     std::string path = folder + "/icon.png";
-    ASSERT_TRUE(write_rgba_png(path.c_str(), rgba.data(), width, height, why, sizeof why)) << why;
+    ASSERT_TRUE(write_png(path.c_str(), {rgba.data(), width, height, nullptr}, why, sizeof why))
+        << why;
     decoded got = read_png(path);
     EXPECT_EQ(got.colour_type, PNG_COLOR_TYPE_RGB_ALPHA);
     EXPECT_EQ(got.bit_depth, 8);

@@ -21,7 +21,7 @@ bool encode_png(FILE* stream, const void* what, char* why, int why_size)
     return false;
 }
 
-static bool write_png(const char* path, const png_picture& picture, char* why, int why_size)
+bool write_png(const char* path, const png_picture& picture, char* why, int why_size)
 {
     atomic_file out;
     if (!prepare_output(&out, path, true, encode_png, &picture, why, why_size))
@@ -31,16 +31,4 @@ static bool write_png(const char* path, const png_picture& picture, char* why, i
         return false;
     }
     return true;
-}
-
-bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
-                       const uint8_t palette[256 * 3], char* why, int why_size)
-{
-    return write_png(path, {pixels, width, height, palette}, why, why_size);
-}
-
-bool write_rgba_png(const char* path, const uint8_t* rgba, int width, int height, char* why,
-                    int why_size)
-{
-    return write_png(path, {rgba, width, height, nullptr}, why, why_size);
 }

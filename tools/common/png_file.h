@@ -15,8 +15,5 @@ struct png_picture {
 bool encode_png(FILE* stream, const void* picture, char* why, int why_size);
 
 // A picture put in place at path at once, replacing a file there; false,
-// with the reason in why, if it cannot be. palette: as in png_picture.
-bool write_indexed_png(const char* path, const uint8_t* pixels, int width, int height,
-                       const uint8_t palette[256 * 3], char* why, int why_size);
-bool write_rgba_png(const char* path, const uint8_t* rgba, int width, int height, char* why,
-                    int why_size);
+// with the reason in why, if it cannot be.
+bool write_png(const char* path, const png_picture& picture, char* why, int why_size);

@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     stop_frames();
 
     char why[256];
-    if (!write_rgba_png(options.output, rgba.data(), options.size, options.size, why,
-                        sizeof why)) {
+    png_picture icon = {rgba.data(), options.size, options.size, nullptr};
+    if (!write_png(options.output, icon, why, sizeof why)) {
         say_cannot_write(options.output, 0, why);
         return 1;
     }
