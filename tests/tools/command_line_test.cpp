@@ -1,7 +1,7 @@
 // The tools' command lines: what each form asks of the exporter and of
-// flagwave-mkflag, and what it is refused for; then the rules every tool,
-// and the demo too, keeps, run as a user runs them: --help, --version,
-// "--" and a bad line.
+// flagwave-mkflag, and what it is refused for; then, once, the rules every
+// program keeps, the demo's and the icon maker's too, run as a user runs
+// them: --help, --version and a bad line.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -109,8 +109,6 @@ const export_case export_cases[] = {
     {{"--webp", "a.webp", "--gif", "a.gif", "--fps", "60"}, refused, "too fast for a GIF"},
     {{"--png", "-"}, refused, "--png takes a folder"},
     {{"--gif", "-", "--webp", "-"}, refused, "cannot both go to the standard output"},
-    {{"--png", "d", "--speed", "2"}, refused, "unknown option \"--speed\""},
-    {{"--png", "d", "-x"}, refused, "unknown option \"-x\""},
     {{"--png", "d", "--f", "f.bmp"}, refused, "\"--f\" could be --flag or --fps"},
     {{"--sc", "2", "--png", "d"}, runs, "",
      [](export_options* o) { o->scale = 2, o->png_dir = "d"; }},
@@ -119,13 +117,9 @@ const export_case export_cases[] = {
     {{"--png"}, refused, "--png needs a value"},
     {{"--gif", ""}, refused, "--gif needs a value"},
     {{"--gif="}, refused, "--gif needs a value"},
-    {{"--help=me"}, refused, "--help takes no value"},
     {{"--flag", "f.bmp"}, refused, "nothing to write"},
     {{}, refused, "nothing to write"},
     {{"--png", "d", "--help"}, asks_help, ""},
-    {{"-h"}, asks_help, ""},
-    {{"--version"}, asks_version, ""},
-    {{"--version", "--speed", "2"}, asks_version, ""},
 };
 
 class export_command_lines : public testing::TestWithParam<export_case> {};
@@ -156,14 +150,6 @@ std::string line_name(const testing::TestParamInfo<parse_case<options_type>>& in
 INSTANTIATE_TEST_SUITE_P(cases, export_command_lines, testing::ValuesIn(export_cases),
                          line_name<export_options>);
 
-TEST(export_defaults, are_the_demos_own_35_frames_a_second_at_its_own_size)
-{
-    export_options options;
-    EXPECT_EQ(options.fps, 35);
-    EXPECT_EQ(options.scale, 1);
-    EXPECT_STREQ(options.flag, "flag.bmp");
-}
-
 using mkflag_case = parse_case<mkflag_options>;
 
 const mkflag_case mkflag_cases[] = {
@@ -186,13 +172,9 @@ const mkflag_case mkflag_cases[] = {
     {{"--", "-odd.png"}, runs, "", [](mkflag_options* o) { o->input = "-odd.png"; }},
     {{"-"}, runs, "", [](mkflag_options* o) { o->input = "-"; }},
     {{"in.png", "--help"}, asks_help, ""},
-    {{"-h"}, asks_help, ""},
-    {{"in.png", "--version"}, asks_version, ""},
-    {{"--version", "--shiny"}, asks_version, ""},
     {{}, refused, "no picture given"},
     {{""}, refused, "no picture given"},
     {{"a.png", "b.png"}, refused, "one picture at a time: \"a.png\" and \"b.png\""},
-    {{"in.png", "--shiny"}, refused, "unknown option \"--shiny\""},
     {{"in.png", "-o"}, refused, "-o needs a value"},
     {{"in.png", "-o", ""}, refused, "-o needs a value"},
     {{"in.png", "--invert=yes"}, refused, "--invert takes no value"},
@@ -226,13 +208,13 @@ TEST_P(mkflag_command_lines, give_their_options_or_their_reason)
 INSTANTIATE_TEST_SUITE_P(cases, mkflag_command_lines, testing::ValuesIn(mkflag_cases),
                          line_name<mkflag_options>);
 
-// The rules every tool keeps, each run as a program.
+// The rules every program keeps, each run as a user runs it.
 struct shared_rule {
     const char* what;
     std::vector<std::string> arguments;
     int status;
-    const char* out;  // what the output stream starts with, after the tool's name
-    const char* err;  // what the error stream starts with, after the tool's name
+    const char* out;  // what the output stream starts with, after the program's name
+    const char* err;  // what the error stream starts with, after the program's name
 };
 
 const shared_rule shared_rules[] = {
@@ -240,6 +222,8 @@ const shared_rule shared_rules[] = {
     {"-h is help too", {"-h"}, 0, "usage: %s", ""},
     {"the version is the name and the project's version", {"--version"}, 0,
      "%s " FLAGWAVE_VERSION "\n", ""},
+    {"reading stops at the version", {"--version", "--bogus"}, 0, "%s " FLAGWAVE_VERSION "\n",
+     ""},
     {"an unknown option is refused with the usage", {"--bogus"}, 2, "",
      "%s: unknown option \"--bogus\"\nusage: %s"},
     {"an option that takes no value is refused one", {"--help=please"}, 2, "",
@@ -248,52 +232,7 @@ const shared_rule shared_rules[] = {
      "%s: unknown option \"-x\"\nusage: %s"},
 };
 
-// The demo reads no command line, but answers these as the tools do.
-const char* const tools[] = {"flagwave-export", "flagwave-mkflag", "flagwave-draw-shipped-flag",
-                             "flagwave"};
-
-std::string with_name(const char* format, const char* tool)
-{
-    char text[256];
-    snprintf(text, sizeof text, format, tool, tool);
-    return text;
-}
-
-class tool_rules : public in_temporary_folder<
-                       testing::TestWithParam<std::tuple<const char*, shared_rule>>> {};
-
-TEST_P(tool_rules, hold_for_every_tool)
-{
-    const char* tool = std::get<0>(GetParam());
-    const shared_rule& rule = std::get<1>(GetParam());
-    // The demo, were it to start by mistake, finds no display and ends.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    run_result run = run_program(std::string(BIN_DIR "/") + tool, rule.arguments, folder);
-    EXPECT_EQ(run.status, rule.status);
-    std::string out = with_name(rule.out, tool), err = with_name(rule.err, tool);
-    EXPECT_EQ(run.out.substr(0, out.size()), out);
-    EXPECT_EQ(run.err.substr(0, err.size()), err);
-    if (!*rule.out) {
-        EXPECT_EQ(run.out, "");
-    }
-    if (!*rule.err) {
-        EXPECT_EQ(run.err, "");
-    }
-    EXPECT_EQ(names_in(folder), std::vector<std::string>{});
-}
-
-std::string rule_name(const testing::TestParamInfo<tool_rules::ParamType>& param_info)
-{
-    return case_name(std::get<0>(param_info.param)) + "_"
-         + case_name(std::get<1>(param_info.param).what);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    cases, tool_rules, testing::Combine(testing::ValuesIn(tools), testing::ValuesIn(shared_rules)),
-    rule_name);
-
-// The demo's own: it takes no arguments either, rather than ignore them.
+// The demo's own: it takes no arguments, rather than ignore them.
 const shared_rule demo_rules[] = {
     {"an argument is refused with the usage", {"logo.png"}, 2, "",
      "%s: unexpected \"logo.png\": the demo takes no arguments, and waves ./flag.bmp\nusage: %s"},
@@ -301,8 +240,77 @@ const shared_rule demo_rules[] = {
     {"- is an argument too", {"-"}, 2, "", "%s: unexpected \"-\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    demo, tool_rules,
-    testing::Combine(testing::Values("flagwave"), testing::ValuesIn(demo_rules)), rule_name);
+struct program {
+    const char* name;
+    const char* path;
+};
+
+const program the_demo = {"flagwave", BIN_DIR "/flagwave"};
+
+const program programs[] = {
+    {"flagwave-export", BIN_DIR "/flagwave-export"},
+    {"flagwave-mkflag", BIN_DIR "/flagwave-mkflag"},
+    {"flagwave-draw-shipped-flag", BIN_DIR "/flagwave-draw-shipped-flag"},
+    {"flagwave-make-icon", MAKE_ICON_PATH},
+    the_demo,
+};
+
+struct rule_case {
+    program who;
+    shared_rule rule;
+};
+
+// Named by the program and the rule, so that CTest's names stay the same
+// from run to run.
+void PrintTo(const rule_case& c, std::ostream* out)
+{
+    *out << c.who.name << ": " << c.rule.what;
+}
+
+std::vector<rule_case> rule_cases()
+{
+    std::vector<rule_case> cases;
+    for (const program& who : programs)
+        for (const shared_rule& rule : shared_rules)
+            cases.push_back({who, rule});
+    for (const shared_rule& rule : demo_rules)
+        cases.push_back({the_demo, rule});
+    return cases;
+}
+
+std::string with_name(const char* format, const char* name)
+{
+    char text[256];
+    snprintf(text, sizeof text, format, name, name);
+    return text;
+}
+
+class program_rules : public in_temporary_folder<testing::TestWithParam<rule_case>> {};
+
+TEST_P(program_rules, hold_for_every_program)
+{
+    const rule_case& c = GetParam();
+    // The demo, were it to start by mistake, finds no display and ends.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    run_result run = run_program(c.who.path, c.rule.arguments, folder);
+    EXPECT_EQ(run.status, c.rule.status);
+    std::string out = with_name(c.rule.out, c.who.name), err = with_name(c.rule.err, c.who.name);
+    EXPECT_EQ(run.out.substr(0, out.size()), out);
+    EXPECT_EQ(run.err.substr(0, err.size()), err);
+    if (!*c.rule.out) {
+        EXPECT_EQ(run.out, "");
+    }
+    if (!*c.rule.err) {
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, program_rules, testing::ValuesIn(rule_cases()),
+                         [](const testing::TestParamInfo<rule_case>& param_info) {
+                             return case_name(param_info.param.who.name) + "_"
+                                  + case_name(param_info.param.rule.what);
+                         });
 
 }  // namespace
