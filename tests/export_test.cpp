@@ -168,6 +168,36 @@ TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
     DGifCloseFile(gif, &error);
 }
 
+// The defaults the man page gives, with only an output named: ./flag.bmp,
+// at the demo's own 320x200 and 35 frames a second, frame k ending at
+// k * 100 / 35 hundredths of a second, rounded: 3, 6, 9, 11, 14, ...
+TEST_F(Export, DrawsFlagBmpAtTheDemosSizeAndRateUnlessTold)
+{
+    run_result result = run_export({"--gif", "wave.gif"}, folder);
+    ASSERT_EQ(result.status, 0) << result.err;
+    int error;
+    GifFileType* gif = DGifOpenFileName((folder + "/wave.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 320);
+    EXPECT_EQ(gif->SHeight, 200);
+    ASSERT_EQ(gif->ImageCount, 12);
+    std::vector<int> delays;
+    const GifColorType* map = gif->SColorMap->Colors;
+    for (int k = 0; k < 12; ++k) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
+        delays.push_back(control.DelayTime);
+        const GifByteType* raster = gif->SavedImages[k].RasterBits;
+        EXPECT_EQ(wrong_pixels(k, 1, [&](int x, int y) {
+                      const GifColorType& c = map[raster[y * 320 + x]];
+                      return rgb_bytes{c.Red, c.Green, c.Blue};
+                  }), 0) << "frame " << k;
+    }
+    EXPECT_EQ(delays, (std::vector<int>{3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 2, 3}));
+    DGifCloseFile(gif, &error);
+}
+
 struct webp_frames {
     int width = 0, height = 0, loops = -1;
     std::vector<std::vector<uint8_t>> rgba;

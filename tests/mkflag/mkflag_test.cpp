@@ -1,5 +1,6 @@
 // flagwave-mkflag run as a user runs it, on small generated pictures: the
-// file it writes, field by field and pixel by pixel, as the demo reads it.
+// file it writes, as ImageMagick reads it and pixel by pixel as the demo
+// reads it.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdio.h>
@@ -13,46 +14,13 @@
 
 #include "image/flag.h"
 #include "tests/fixtures.h"
+#include "tests/flag_as_viewed.h"
 #include "tests/mkflag/test_pictures.h"
 #include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
 
 constexpr int flag_columns = flag_width, flag_rows = flag_height;
 constexpr int any_tone = -1;  // an edge pixel that may go either way
-
-static uint32_t le(const std::string& file, size_t at, int bytes)
-{
-    uint32_t value = 0;
-    for (int k = bytes - 1; k >= 0; --k)
-        value = value << 8 | uint8_t(file[at + size_t(k)]);
-    return value;
-}
-
-// Every header field and colour-table entry of the layout the demo reads.
-static void expect_flag_layout(const std::string& file)
-{
-    ASSERT_EQ(file.size(), 25078u);
-    EXPECT_EQ(file.substr(0, 2), "BM");
-    EXPECT_EQ(le(file, 2, 4), 25078u);   // file size
-    EXPECT_EQ(le(file, 6, 4), 0u);       // reserved
-    EXPECT_EQ(le(file, 10, 4), 1078u);   // pixel offset
-    EXPECT_EQ(le(file, 14, 4), 40u);     // information header size
-    EXPECT_EQ(le(file, 18, 4), 200u);    // width
-    EXPECT_EQ(int32_t(le(file, 22, 4)), -120);  // height, top row first
-    EXPECT_EQ(le(file, 26, 2), 1u);      // planes
-    EXPECT_EQ(le(file, 28, 2), 8u);      // bits per pixel
-    EXPECT_EQ(le(file, 30, 4), 0u);      // no compression
-    EXPECT_EQ(le(file, 34, 4), 24000u);  // pixel bytes
-    EXPECT_EQ(le(file, 38, 4), 2835u);   // 72 dots per inch
-    EXPECT_EQ(le(file, 42, 4), 2835u);
-    EXPECT_EQ(le(file, 46, 4), 256u);    // colours in the table
-    EXPECT_EQ(le(file, 50, 4), 0u);      // all of them important
-    // Blue, green, red, 0: level 32 of 63 as 8 bits is 130, the mid level.
-    EXPECT_EQ(file.substr(54, 8), std::string("\0\0\x82\0\x82\x82\x82\0", 8));
-    EXPECT_EQ(file.substr(62, 1016), std::string(1016, '\0'));
-    for (size_t p = 1078; p < file.size(); ++p)
-        ASSERT_LE(uint8_t(file[p]), 1) << "pixel " << p - 1078;
-}
 
 struct golden_case {
     const char* what;
@@ -182,8 +150,8 @@ TEST_P(mkflag_golden, writes_the_flag_the_picture_shows)
     run_result run = run_program(MKFLAG_PATH, arguments, folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
+    expect_viewers_see_the_flag(folder + "/flag.bmp");
     std::string file = read_file(folder + "/flag.bmp");
-    expect_flag_layout(file);
     int wrong = 0;
     for (int row = 0; row < flag_rows; ++row) {
         for (int column = 0; column < flag_columns; ++column) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/fixtures.h"
+#include "tests/flag_as_viewed.h"
 
 namespace {
 
@@ -69,6 +70,15 @@ TEST_P(shipped_flag_runs, make_the_shipped_flag_and_replace_a_file_only_when_for
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     EXPECT_EQ(names_in(folder), names);
+}
+
+class shipped_flag_file : public in_temporary_folder<testing::Test> {};
+
+TEST_F(shipped_flag_file, is_the_flag_the_demo_waves_to_an_image_viewer_too)
+{
+    run_result run = run_program(BIN_DIR "/flagwave-draw-shipped-flag", {"flag.bmp"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_viewers_see_the_flag(folder + "/flag.bmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, shipped_flag_runs, testing::ValuesIn(shipped_flag_cases),
