@@ -132,6 +132,34 @@ TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesInTheDemosPalette)
     }
 }
 
+// The GIF at path, decoded by giflib: the 12 frames at scale, each held
+// for its delay in hundredths of a second.
+void expect_gif_of_the_frames(const std::string& path, int scale, const std::vector<int>& delays)
+{
+    int error;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    int width = 320 * scale;
+    EXPECT_EQ(gif->SWidth, width);
+    EXPECT_EQ(gif->SHeight, 200 * scale);
+    ASSERT_EQ(gif->ImageCount, 12);
+    std::vector<int> got;
+    const GifColorType* map = gif->SColorMap->Colors;
+    for (int k = 0; k < 12; ++k) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
+        got.push_back(control.DelayTime);
+        const GifByteType* raster = gif->SavedImages[k].RasterBits;
+        EXPECT_EQ(wrong_pixels(k, scale, [&](int x, int y) {
+                      const GifColorType& c = map[raster[y * width + x]];
+                      return rgb_bytes{c.Red, c.Green, c.Blue};
+                  }), 0) << "frame " << k;
+    }
+    EXPECT_EQ(got, delays);
+    DGifCloseFile(gif, &error);
+}
+
 TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
 {
     run_result result =
@@ -146,26 +174,7 @@ TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
     EXPECT_EQ(bytes[795], 3);
     EXPECT_EQ(bytes[796], 1);
     EXPECT_EQ(bytes[797] | bytes[798] << 8, 0);  // for ever
-
-    int error;
-    GifFileType* gif = DGifOpenFileName((folder + "/wave.gif").c_str(), &error);
-    ASSERT_NE(gif, nullptr);
-    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 640);
-    EXPECT_EQ(gif->SHeight, 400);
-    ASSERT_EQ(gif->ImageCount, 12);
-    const GifColorType* map = gif->SColorMap->Colors;
-    for (int k = 0; k < 12; ++k) {
-        GraphicsControlBlock control;
-        ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
-        EXPECT_EQ(control.DelayTime, 4) << "frame " << k;
-        const GifByteType* raster = gif->SavedImages[k].RasterBits;
-        EXPECT_EQ(wrong_pixels(k, 2, [&](int x, int y) {
-                      const GifColorType& c = map[raster[y * 640 + x]];
-                      return rgb_bytes{c.Red, c.Green, c.Blue};
-                  }), 0) << "frame " << k;
-    }
-    DGifCloseFile(gif, &error);
+    expect_gif_of_the_frames(folder + "/wave.gif", 2, std::vector<int>(12, 4));
 }
 
 // The defaults the man page gives, with only an output named: ./flag.bmp,
@@ -175,27 +184,7 @@ TEST_F(Export, DrawsFlagBmpAtTheDemosSizeAndRateUnlessTold)
 {
     run_result result = run_export({"--gif", "wave.gif"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
-    int error;
-    GifFileType* gif = DGifOpenFileName((folder + "/wave.gif").c_str(), &error);
-    ASSERT_NE(gif, nullptr);
-    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 320);
-    EXPECT_EQ(gif->SHeight, 200);
-    ASSERT_EQ(gif->ImageCount, 12);
-    std::vector<int> delays;
-    const GifColorType* map = gif->SColorMap->Colors;
-    for (int k = 0; k < 12; ++k) {
-        GraphicsControlBlock control;
-        ASSERT_EQ(DGifSavedExtensionToGCB(gif, k, &control), GIF_OK);
-        delays.push_back(control.DelayTime);
-        const GifByteType* raster = gif->SavedImages[k].RasterBits;
-        EXPECT_EQ(wrong_pixels(k, 1, [&](int x, int y) {
-                      const GifColorType& c = map[raster[y * 320 + x]];
-                      return rgb_bytes{c.Red, c.Green, c.Blue};
-                  }), 0) << "frame " << k;
-    }
-    EXPECT_EQ(delays, (std::vector<int>{3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 2, 3}));
-    DGifCloseFile(gif, &error);
+    expect_gif_of_the_frames(folder + "/wave.gif", 1, {3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 2, 3});
 }
 
 struct webp_frames {
