@@ -55,6 +55,13 @@ void close_recording()
 
 const display_ops recording_display = {show_recording, wait_recording, close_recording};
 
+void take_every_key()
+{
+    uint16_t code;
+    while (take_key(&code))
+        continue;
+}
+
 display_events keys(std::initializer_list<uint16_t> codes)
 {
     display_events events = {};
@@ -81,7 +88,7 @@ protected:
         first_pixels.clear();
         waited_until.clear();
         wait_script.clear();
-        clear_keys();
+        take_every_key();
         fps_to_open = 0;
         ASSERT_TRUE(allocate_back_buffer());
     }
@@ -89,7 +96,7 @@ protected:
     {
         set_video_mode(text_mode);
         release_back_buffer();
-        clear_keys();
+        take_every_key();
     }
 };
 
@@ -145,22 +152,24 @@ TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
     const struct {
         const char* what;
         display_events heard;
-        int queued, shows;
+        std::vector<uint16_t> queued;
+        int shows;
     } cases[] = {
-        {"nothing", {}, 0, 0},
-        {"two keys", keys({30, 31}), 2, 0},
-        {"a close, as the end keystroke", events_of(true, false), 1, 0},
-        {"a lost picture, shown again", events_of(false, true), 0, 1},
+        {"nothing", {}, {}, 0},
+        {"two keys", keys({30, 31}), {30, 31}, 0},
+        {"a close, as the end keystroke", events_of(true, false), {end_keystroke}, 0},
+        {"a lost picture, shown again by the screen", events_of(false, true), {}, 1},
     };
     for (const auto& c : cases) {
-        clear_keys();
+        take_every_key();
         shown.clear();
         set_video_mode(graphics_mode);
         wait_script = {c.heard};
-        EXPECT_TRUE(listen_to_display(0)) << c.what;
-        int queued = 0;
-        for (; keys_queued() && queued < 4; ++queued)
-            read_key();
+        EXPECT_EQ(key_waiting() != 0, !c.queued.empty()) << c.what;
+        std::vector<uint16_t> queued;
+        uint16_t code;
+        while (take_key(&code))
+            queued.push_back(code);
         EXPECT_EQ(queued, c.queued) << c.what;
         EXPECT_EQ(int(shown.size()), c.shows) << c.what;
         set_video_mode(text_mode);

@@ -54,7 +54,10 @@ static bool makes_keystroke(SDL_Scancode key)
     }
 }
 
-void take_window_event(const SDL_Event& event, display_events* events)
+// What an SDL event means to the demo, added to events: a key that puts a
+// keystroke in a PC's keyboard queue (Shift, Ctrl, Alt, the locks and the
+// like alone do not), a close, or a picture to show again.
+static void take_window_event(const SDL_Event& event, display_events* events)
 {
     if (event.type == SDL_QUIT) {
         events->closed = true;
