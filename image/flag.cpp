@@ -9,8 +9,6 @@
 #include "vga/palette.h"
 #include "vga/vga.h"
 
-// From the constants, so that it is set before any code runs at all.
-uint16_t flag_data_size = uint16_t(flag_width * flag_height + palette_block_size);
 uint8_t* flag_data;
 
 void load_flag(const char* name)

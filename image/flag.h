@@ -7,11 +7,12 @@
 constexpr int16_t flag_width = 200;   // pixels per row
 constexpr int16_t flag_height = 120;  // rows
 
-extern uint16_t flag_data_size;   // colour table and pixels, in bytes
-extern uint8_t* flag_data;        // heap copy of the file, owned by main
-
 constexpr uint16_t palette_block_size = 1024;  // the file's colour table, never shown
 constexpr long flag_file_offset = 54;          // the headers, never read
+// The colour table and the pixels, in bytes.
+constexpr uint16_t flag_data_size = uint16_t(flag_width * flag_height + palette_block_size);
+
+extern uint8_t* flag_data;  // heap copy of the file, owned by main
 
 // One colour index per pixel, row after row; 0 is background.
 inline uint8_t* pixel_block() { return flag_data + palette_block_size; }

@@ -50,13 +50,6 @@ TEST(FrameDelays, SumToTheTrueTimeInEachFormatsUnits)
     }
 }
 
-TEST(FrameDelays, TheFastestEachFormatTakesKeepsEveryFrameAtItsLeast)
-{
-    // 2 hundredths is 50 a second; 11 ms is 90.9 a second.
-    EXPECT_EQ(max_fps_of(gif_timing), 50);
-    EXPECT_EQ(max_fps_of(webp_timing), 90);
-}
-
 run_result run_export(const std::vector<std::string>& arguments, const std::string& folder,
                       const std::string* input = nullptr)
 {

@@ -9,16 +9,6 @@
 
 namespace {
 
-// Set before main runs: nothing in this program has called into the flag code.
-const uint16_t size_at_start = flag_data_size;
-
-TEST(FlagData, SizeIsSetBeforeMain)
-{
-    EXPECT_EQ(size_at_start, 25024);
-    EXPECT_EQ(flag_width, 200);
-    EXPECT_EQ(flag_height, 120);
-}
-
 uint8_t row_and_column(int row, int column)
 {
     return uint8_t(row * 3 + column);
