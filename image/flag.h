@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 constexpr int16_t flag_width = 200;   // pixels per row
 constexpr int16_t flag_height = 120;  // rows
@@ -18,7 +19,13 @@ extern uint8_t* flag_data;  // heap copy of the file, owned by main
 inline uint8_t* pixel_block() { return flag_data + palette_block_size; }
 
 // Reads the picture into flag_data and programs the palette. Bytes a short
-// file does not supply are 0. A file that cannot be read ends the program.
+// file does not supply are 0. A file that cannot be opened or read ends the
+// program, saying which.
 void load_flag(const char* name);
+
+// load_flag from a stream already open, a pipe or standard input too, at
+// its start (the file's first byte); name is what a failure calls it. The
+// stream stays open.
+void load_flag_from(FILE* stream, const char* name);
 
 void release_flag();

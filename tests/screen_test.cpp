@@ -4,6 +4,7 @@
 // and the pacing's waits.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <deque>
@@ -25,13 +26,16 @@ std::vector<uint8_t> first_pixels;       // each frame's first pixel, as it was 
 std::vector<int64_t> waited_until;       // each wait's time
 std::deque<display_events> wait_script;  // what the waits hear, in turn; then the time passes
 int fps_to_open;
+const char* show_failure;                // what a show answers: null, or why it can show no more
 
 display_events show_recording(const display_frame& frame)
 {
     calls.push_back("show");
     shown.push_back(frame);
     first_pixels.push_back(frame.pixels[0]);
-    return {};
+    display_events events = {};
+    events.failure = show_failure;
+    return events;
 }
 
 display_events wait_recording(int64_t until_ns)
@@ -51,6 +55,8 @@ display_events wait_recording(int64_t until_ns)
 void close_recording()
 {
     calls.push_back("close");
+    if (show_failure)
+        fprintf(stderr, "closed\n");
 }
 
 const display_ops recording_display = {show_recording, wait_recording, close_recording};
@@ -214,6 +220,20 @@ TEST_F(HostScreen, UnpacedFramesDoNotWait)
     present_back_buffer();
     present_back_buffer();
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "show", "show"}));
+}
+
+// A window whose texture cannot be locked, say: the frame is not dropped
+// in silence, the screen is given back and the program ends saying why.
+TEST(HostScreenDeath, ADisplayThatCanShowNoMoreEndsTheProgramSayingWhy)
+{
+    EXPECT_EXIT(
+        {
+            show_failure = "cannot draw on X display \":9\": no texture";
+            allocate_back_buffer();
+            set_video_mode(graphics_mode);
+            present_back_buffer();
+        },
+        testing::ExitedWithCode(1), "closed\n.*: cannot draw on X display \":9\": no texture");
 }
 
 }  // namespace

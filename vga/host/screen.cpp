@@ -14,9 +14,12 @@ uint8_t video_memory[screen_bytes];
 static const display_ops* display;  // the open display; null in text mode
 static bool colours_handed_over;    // the open display has been given the DAC's colours
 
-// Queues what the display heard.
+// Queues what the display heard; a display that can show nothing more
+// ends the program.
 static void queue_events(const display_events& events)
 {
+    if (events.failure)
+        fatal_error("%s", events.failure);
     for (int i = 0; i < events.key_count; ++i)
         push_key(events.keys[i]);
     if (events.closed)
