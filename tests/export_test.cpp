@@ -327,7 +327,7 @@ const export_error_case export_error_cases[] = {
      "flagwave-export: cannot open none.bmp: No such file or directory\n", {"flag.bmp"}},
     {"a folder for a flag", [](const std::string& f) { mkdir((f + "/pictures").c_str(), 0777); },
      {"--flag", "pictures", "--gif", "out.gif"},
-     "flagwave-export: cannot open pictures: Is a directory\n", {"flag.bmp", "pictures"}},
+     "flagwave-export: cannot read pictures: Is a directory\n", {"flag.bmp", "pictures"}},
     {"a flag through a pipe that cannot be read, and nothing made", nullptr,
      {"--flag", "-", "--png", "frames"},
      "flagwave-export: cannot read the flag from standard input: Is a directory\n", {"flag.bmp"},
