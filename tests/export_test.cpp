@@ -50,13 +50,6 @@ TEST(FrameDelays, SumToTheTrueTimeInEachFormatsUnits)
     }
 }
 
-TEST(FrameDelays, TheFastestEachFormatTakesKeepsEveryFrameAtItsLeast)
-{
-    // 2 hundredths is 50 a second; 11 ms is 90.9 a second.
-    EXPECT_EQ(max_fps_of(gif_timing), 50);
-    EXPECT_EQ(max_fps_of(webp_timing), 90);
-}
-
 run_result run_export(const std::vector<std::string>& arguments, const std::string& folder,
                       const std::string* input = nullptr)
 {
@@ -353,7 +346,7 @@ const export_error_case export_error_cases[] = {
      "flagwave-export: cannot open none.bmp: No such file or directory\n", {"flag.bmp"}},
     {"a folder for a flag", [](const std::string& f) { mkdir((f + "/pictures").c_str(), 0777); },
      {"--flag", "pictures", "--gif", "out.gif"},
-     "flagwave-export: cannot open pictures: Is a directory\n", {"flag.bmp", "pictures"}},
+     "flagwave-export: cannot read pictures: Is a directory\n", {"flag.bmp", "pictures"}},
     {"a flag through a pipe that cannot be read, and nothing made", nullptr,
      {"--flag", "-", "--png", "frames"},
      "flagwave-export: cannot read the flag from standard input: Is a directory\n", {"flag.bmp"},

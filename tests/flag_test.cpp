@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "image/flag.h"
 #include "tests/fixtures.h"
 #include "vga/host/dac.h"
 
 namespace {
-
-// Set before main runs: nothing in this program has called into the flag code.
-const uint16_t size_at_start = flag_data_size;
-
-TEST(FlagData, SizeIsSetBeforeMain)
-{
-    EXPECT_EQ(size_at_start, 25024);
-    EXPECT_EQ(flag_width, 200);
-    EXPECT_EQ(flag_height, 120);
-}
 
 uint8_t row_and_column(int row, int column)
 {
@@ -79,6 +71,59 @@ TEST_F(LoadFlag, ProgramsThePaletteAfterTheRead)
     EXPECT_EQ(dac[200][0], 8);
 }
 
+// The bytes through a pipe, read end open as a stream, write end closed.
+FILE* pipe_of(const std::string& bytes)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return nullptr;
+    // Smaller than a pipe holds, so written whole before anything reads.
+    bool written = write(ends[1], bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    close(ends[1]);
+    FILE* stream = written ? fdopen(ends[0], "rb") : nullptr;
+    if (!stream)
+        close(ends[0]);
+    return stream;
+}
+
+TEST_F(LoadFlag, ReadsFromAPipeAsFromTheFile)
+{
+    std::vector<uint8_t> pixels = make_pixels(row_and_column);
+    std::string file = read_file(write_flag_file(folder, pixels));
+    const struct {
+        const char* what;
+        size_t length;  // of the file sent
+    } cases[] = {
+        {"the whole file", file.size()},
+        {"cut inside the pixels", 1078 + 333},
+        {"cut inside the headers", 20},
+        {"nothing", 0},
+    };
+    for (const auto& c : cases) {
+        FILE* stream = pipe_of(file.substr(0, c.length));
+        ASSERT_TRUE(stream) << c.what;
+        load_flag_from(stream, "the pipe");
+        fclose(stream);
+        for (size_t i = 0; i < flag_data_size; ++i) {
+            uint8_t expected = 54 + i < c.length ? uint8_t(file[54 + i]) : 0;
+            ASSERT_EQ(flag_data[i], expected) << c.what << ", byte " << i;
+        }
+        release_flag();
+    }
+}
+
+TEST(LoadFlagFailure, AStreamThatCannotBeReadSaysSoByItsName)
+{
+    std::string folder = temporary_folder();
+    EXPECT_EXIT(
+        {
+            FILE* stream = fopen(folder.c_str(), "rb");
+            if (stream)
+                load_flag_from(stream, "standard input");
+        },
+        testing::ExitedWithCode(1), "cannot read standard input: Is a directory");
+}
+
 TEST(LoadFlagFailure, MissingFileEndsWithTheReason)
 {
     std::string path = temporary_folder() + "/flag.bmp";
@@ -91,7 +136,7 @@ TEST(LoadFlagFailure, ADirectoryIsAReadErrorNotAShortFile)
     std::string path = temporary_folder() + "/flag.bmp";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     EXPECT_EXIT(load_flag(path.c_str()), testing::ExitedWithCode(1),
-                "cannot open .*/flag.bmp: Is a directory");
+                "cannot read .*/flag.bmp: Is a directory");
 }
 
 }  // namespace

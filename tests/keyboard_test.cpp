@@ -5,10 +5,18 @@
 
 namespace {
 
+// Empties the queue, as a program's start leaves it.
+void take_every_key()
+{
+    uint16_t code;
+    while (take_key(&code))
+        continue;
+}
+
 class KeyQueue : public testing::Test {
 protected:
-    void SetUp() override { clear_keys(); }
-    void TearDown() override { clear_keys(); }
+    void SetUp() override { take_every_key(); }
+    void TearDown() override { take_every_key(); }
 };
 
 TEST_F(KeyQueue, WaitingNeitherWaitsNorTakes)
@@ -29,24 +37,43 @@ TEST_F(KeyQueue, ReadTakesExactlyOneKey)
     EXPECT_EQ(key_waiting(), 0);
 }
 
+TEST_F(KeyQueue, KeysComeOutInTheOrderTheyWentIn)
+{
+    const uint16_t order[] = {7, 3, 9};
+    for (uint16_t code : order)
+        push_key(code);
+    uint16_t code = 0;
+    for (uint16_t expected : order) {
+        ASSERT_TRUE(take_key(&code));
+        EXPECT_EQ(code, expected);
+    }
+    code = 99;
+    EXPECT_FALSE(take_key(&code));
+    EXPECT_EQ(code, 99) << "nothing taken is nothing written";
+}
+
 TEST_F(KeyQueue, RefusesKeysWhenFullAndKeepsTheQueuedOnes)
 {
     for (int k = 0; k < key_queue_size; ++k)
-        EXPECT_TRUE(push_key(uint16_t(k)));
+        EXPECT_TRUE(push_key(uint16_t(100 + k)));
     EXPECT_FALSE(push_key(99));
-    for (int k = 0; k < key_queue_size; ++k)
-        read_key();
+    uint16_t code;
+    for (int k = 0; k < key_queue_size; ++k) {
+        ASSERT_TRUE(take_key(&code));
+        EXPECT_EQ(code, 100 + k);
+    }
     EXPECT_EQ(key_waiting(), 0);
     // The ring goes on working after it has wrapped.
     EXPECT_TRUE(push_key(1));
-    EXPECT_NE(key_waiting(), 0);
+    ASSERT_TRUE(take_key(&code));
+    EXPECT_EQ(code, 1);
 }
 
 // With no display, or the headless one that hears nothing, no key can come.
 TEST(KeyQueueDeath, ReadingWithNoKeyThatCanComeEndsRatherThanHangs)
 {
     for (uint16_t mode : {text_mode, graphics_mode}) {
-        clear_keys();
+        take_every_key();
         EXPECT_EXIT(
             {
                 set_video_mode(mode);

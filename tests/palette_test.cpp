@@ -46,17 +46,6 @@ TEST(Dac, TakesOnlyTheLowByteOfTheIndex)
     EXPECT_EQ(dac[9][2], 3);
 }
 
-TEST(Dac, StepsToTheNextEntryAfterEachTriple)
-{
-    dac_write_index(254);
-    for (int level = 1; level <= 9; ++level)
-        dac_write_data(uint8_t(level));
-    EXPECT_EQ(dac[254][2], 3);
-    EXPECT_EQ(dac[255][0], 4);
-    EXPECT_EQ(dac[0][0], 7);
-    EXPECT_EQ(dac[0][2], 9);
-}
-
 TEST(Dac, ShowsEntriesAsOpaqueArgb)
 {
     set_palette_entry(3, 63, 32, 0);

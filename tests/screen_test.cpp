@@ -4,6 +4,7 @@
 // and the pacing's waits.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <deque>
@@ -25,13 +26,16 @@ std::vector<uint8_t> first_pixels;       // each frame's first pixel, as it was 
 std::vector<int64_t> waited_until;       // each wait's time
 std::deque<display_events> wait_script;  // what the waits hear, in turn; then the time passes
 int fps_to_open;
+const char* show_failure;                // what a show answers: null, or why it can show no more
 
 display_events show_recording(const display_frame& frame)
 {
     calls.push_back("show");
     shown.push_back(frame);
     first_pixels.push_back(frame.pixels[0]);
-    return {};
+    display_events events = {};
+    events.failure = show_failure;
+    return events;
 }
 
 display_events wait_recording(int64_t until_ns)
@@ -51,9 +55,18 @@ display_events wait_recording(int64_t until_ns)
 void close_recording()
 {
     calls.push_back("close");
+    if (show_failure)
+        fprintf(stderr, "closed\n");
 }
 
 const display_ops recording_display = {show_recording, wait_recording, close_recording};
+
+void take_every_key()
+{
+    uint16_t code;
+    while (take_key(&code))
+        continue;
+}
 
 display_events keys(std::initializer_list<uint16_t> codes)
 {
@@ -81,7 +94,7 @@ protected:
         first_pixels.clear();
         waited_until.clear();
         wait_script.clear();
-        clear_keys();
+        take_every_key();
         fps_to_open = 0;
         ASSERT_TRUE(allocate_back_buffer());
     }
@@ -89,7 +102,7 @@ protected:
     {
         set_video_mode(text_mode);
         release_back_buffer();
-        clear_keys();
+        take_every_key();
     }
 };
 
@@ -145,22 +158,24 @@ TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
     const struct {
         const char* what;
         display_events heard;
-        int queued, shows;
+        std::vector<uint16_t> queued;
+        int shows;
     } cases[] = {
-        {"nothing", {}, 0, 0},
-        {"two keys", keys({30, 31}), 2, 0},
-        {"a close, as the end keystroke", events_of(true, false), 1, 0},
-        {"a lost picture, shown again", events_of(false, true), 0, 1},
+        {"nothing", {}, {}, 0},
+        {"two keys", keys({30, 31}), {30, 31}, 0},
+        {"a close, as the end keystroke", events_of(true, false), {end_keystroke}, 0},
+        {"a lost picture, shown again by the screen", events_of(false, true), {}, 1},
     };
     for (const auto& c : cases) {
-        clear_keys();
+        take_every_key();
         shown.clear();
         set_video_mode(graphics_mode);
         wait_script = {c.heard};
-        EXPECT_TRUE(listen_to_display(0)) << c.what;
-        int queued = 0;
-        for (; keys_queued() && queued < 4; ++queued)
-            read_key();
+        EXPECT_EQ(key_waiting() != 0, !c.queued.empty()) << c.what;
+        std::vector<uint16_t> queued;
+        uint16_t code;
+        while (take_key(&code))
+            queued.push_back(code);
         EXPECT_EQ(queued, c.queued) << c.what;
         EXPECT_EQ(int(shown.size()), c.shows) << c.what;
         set_video_mode(text_mode);
@@ -205,6 +220,20 @@ TEST_F(HostScreen, UnpacedFramesDoNotWait)
     present_back_buffer();
     present_back_buffer();
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "show", "show"}));
+}
+
+// A window whose texture cannot be locked, say: the frame is not dropped
+// in silence, the screen is given back and the program ends saying why.
+TEST(HostScreenDeath, ADisplayThatCanShowNoMoreEndsTheProgramSayingWhy)
+{
+    EXPECT_EXIT(
+        {
+            show_failure = "cannot draw on X display \":9\": no texture";
+            allocate_back_buffer();
+            set_video_mode(graphics_mode);
+            present_back_buffer();
+        },
+        testing::ExitedWithCode(1), "closed\n.*: cannot draw on X display \":9\": no texture");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// FWSPEED.COM: how fast the demo's frames come on this machine, and what
-// clearing and copying alone cost. It makes frames with the demo's own
-// make_frame, key test included, for a fixed span of BIOS ticks, then only
-// clears and copies for as long, and writes both counts to standard
-// output. Its retrace wait returns at once (no_retrace_wait.cpp), so that
-// it measures the machine rather than the VGA's refresh. A key ends the
-// frames early.
+// FWSPEED.COM and FWPACE.COM: how fast the demo's frames come on this
+// machine, and what clearing and copying alone cost. It makes frames with
+// the demo's own make_frame, key test included, for a fixed span of BIOS
+// ticks, then only clears and copies for as long, and writes both counts
+// to standard output. FWSPEED.COM's retrace waits return at once
+// (no_retrace_wait.cpp), so that it measures the machine rather than the
+// VGA's refresh; FWPACE.COM keeps the demo's own, and so its pace. A key
+// ends the frames early.
 #include <stdint.h>
 #include <stdio.h>
 
@@ -18,6 +19,8 @@ constexpr uint32_t timed_ticks = 91;  // the span of each count, about five seco
 int main()
 {
     start_demo("flag.bmp");
+    // The first frame sets the pace's clock going, which takes a tick or so.
+    make_frame(0);
 
     uint32_t start = next_bios_tick();
     int16_t phase = 0;

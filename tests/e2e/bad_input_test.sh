@@ -76,7 +76,7 @@ flag_row() {
 }
 
 flag_row missing ":" 1 "flagwave: cannot open flag.bmp: No such file or directory"
-flag_row directory "mkdir flag.bmp" 1 "flagwave: cannot open flag.bmp: Is a directory"
+flag_row directory "mkdir flag.bmp" 1 "flagwave: cannot read flag.bmp: Is a directory"
 flag_row empty ": > flag.bmp" runs
 flag_row one-byte "printf B > flag.bmp" runs
 flag_row headers-only "head -c 1078 '$work/good.bmp' > flag.bmp" runs

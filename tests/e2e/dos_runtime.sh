@@ -3,9 +3,10 @@
 # lack of memory, in DOSBox with no window: FWDUMP.COM's frames equal the
 # host's index for index, for a whole flag and for a short file whose
 # missing bytes count as 0; FWCLIP.COM's plot_pair writes just the bytes
-# the table below says; FWWAIT.COM's copies come one a refresh; FWBREAK.COM
-# finds a raised break taken as the key and INT 23h given back by the way
-# out; FLAGWAVE.COM short of memory ends in text mode with its message.
+# the table below says; FWWAIT.COM's frames come at every other retrace,
+# however long the drawing; FWBREAK.COM finds a raised break taken as the
+# key and INT 23h given back by the way out; FLAGWAVE.COM short of memory
+# ends in text mode with its message.
 # Usage: dos_runtime.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -euo pipefail
 bin=$1
@@ -104,21 +105,41 @@ for i in "${!clip_cases[@]}"; do
     fi
 done
 # Mode 13h draws 449 lines of 800 dots at 25.175 MHz; the BIOS clock ticks
-# 1193182 / 65536 times a second. From a tick's edge, N copies that each
-# wait for a retrace's start take from N - 1 to N refreshes; copies a
-# refresh late would take twice that, and copies that never wait no time.
-# The waits alone likewise: one that returned within the retrace it was
-# called in would take half.
+# 1193182 / 65536 times a second, both in DOSBox's own time however loaded
+# the machine is. A frame is shown at every other retrace: presents back to
+# back come two refreshes apart, as do presents after a drawing longer
+# than a refresh (one retrace waited for between); after one longer than
+# two (three waited for), at the next retrace, four apart. From a tick's
+# edge, N presents k apart take from (N - 1)k refreshes to two more, the
+# first waiting for the retrace that follows the last run's by two; N waits
+# for a retrace's start alone from N - 1 to N. Each row: the name, the
+# field of FWWAIT.COM's line, the refreshes each adds.
+wait_rows=(
+    "presents-at-once 4 2"
+    "presents-after-a-refresh 5 2"
+    "presents-after-two-refreshes 6 4"
+    "retrace-waits 10 1"
+)
 wait_result=$(tr -d '\r' <"$drive/WAIT.TXT" 2>/dev/null || true)
-read -r presents present_ticks wait_ticks < <(awk '{ print $1, $4, $8 }' <<<"$wait_result")
-read -r least most < <(awk -v n="${presents:-0}" 'BEGIN {
-    refresh = 800 * 449 / 25175000; tick = 65536 / 1193182
-    printf "%d %d\n", int((n - 1) * refresh / tick), int(1.25 * n * refresh / tick) + 1 }')
-if ! [[ "${presents:-} ${present_ticks:-} ${wait_ticks:-}" =~ ^[1-9][0-9]*\ [0-9]+\ [0-9]+$ ]] ||
-    [ "$present_ticks" -lt "$least" ] || [ "$present_ticks" -gt "$most" ] ||
-    [ "$wait_ticks" -lt "$least" ] || [ "$wait_ticks" -gt "$most" ]; then
-    echo "FAIL: FWWAIT.COM: \"$wait_result\", not each from $least to $most ticks"
+presents=$(awk '{ print $1 }' <<<"$wait_result")
+line='^[1-9][0-9]* presents in [0-9]+ [0-9]+ [0-9]+ ticks, waits in [0-9]+$'
+if ! [[ "$wait_result" =~ $line ]]; then
+    echo "FAIL: FWWAIT.COM: \"$wait_result\""
     status=1
+else
+    for row in "${wait_rows[@]}"; do
+        read -r name field each <<<"$row"
+        ticks=$(awk -v f="$field" '{ print $f + 0 }' <<<"$wait_result")
+        read -r least most < <(awk -v n="$presents" -v k="$each" 'BEGIN {
+            per_tick = 800 * 449 / 25175000 / (65536 / 1193182)
+            low = (n - 1) * k * per_tick; high = ((n - 1) * k + (k > 1 ? 2 : 1)) * per_tick
+            printf "%d %d\n", int(low), int(high) + 2 }')
+        if [ "$ticks" -lt "$least" ] || [ "$ticks" -gt "$most" ]; then
+            echo "FAIL: FWWAIT.COM: $name took $ticks ticks, not from $least to $most" \
+                "($each refreshes each): \"$wait_result\""
+            status=1
+        fi
+    done
 fi
 break_result=$(tr -d '\r' <"$drive/BREAK.TXT" 2>/dev/null || true)
 if [ "$break_result" != "ok" ]; then
@@ -134,6 +155,6 @@ for entry in "${memory_cases[@]}"; do
         status=1
     fi
 done
-[ "$status" -eq 0 ] && echo "PASS: frames equal the host's, pairs are clipped, copies wait for" \
-    "the retrace, a break is taken as the key, and want of memory is reported"
+[ "$status" -eq 0 ] && echo "PASS: frames equal the host's, pairs are clipped, frames come at" \
+    "every other retrace, a break is taken as the key, and want of memory is reported"
 exit "$status"

@@ -1,13 +1,14 @@
 // flagwave's own choice of display: the window, where one can be opened;
 // otherwise the terminal it was started from. FLAGWAVE_OUTPUT names one,
-// and FLAGWAVE_GRAPHICS how the terminal is drawn on.
+// and FLAGWAVE_GRAPHICS how the terminal is drawn on. From here on a fatal
+// error is shown in a dialog too, wherever standard error goes unseen.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "vga/display/display.h"
-#include "vga/host/screen.h"
+#include "vga/host/fatal_error.h"
 #include "vga/host/settings.h"
 #include "vga/terminal/terminal.h"
 #include "vga/vga.h"
@@ -30,6 +31,7 @@ static graphics_wish wish_for(terminal_picture picture)
 
 chosen_display open_display()
 {
+    show_fatal_errors_with(show_error_dialog);
     output_kind output = output_setting();
     int fps = fps_setting();
     graphics_wish wish = wish_for(picture_setting());
@@ -46,11 +48,9 @@ chosen_display open_display()
         const char* no_terminal = open_terminal(wish, &asked_to_end);
         if (!no_terminal)
             return {&terminal_display, fps};
-        if (asked_to_end) {
-            // The user ended it: that needs no dialog.
-            show_fatal_errors_with(nullptr);
-            fatal_error("%s", no_terminal);
-        }
+        // The user ended it: that needs no dialog.
+        if (asked_to_end)
+            end_as_asked(no_terminal);
         size_t used = strlen(tried);
         snprintf(tried + used, sizeof tried - used, "%sthe terminal: %s", used ? "; " : "",
                  no_terminal);

@@ -1,7 +1,6 @@
 // flagwave's start on the desktop, before the demo's main, which reads no
 // command line: the standard streams made whole, --help and --version
-// answered by the tools' own reader and anything else refused, and fatal
-// errors shown in a dialog wherever standard error goes unseen.
+// answered by the tools' own reader and anything else refused.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,8 +8,6 @@
 #include <unistd.h>
 
 #include "vga/command_line.h"
-#include "vga/host/screen.h"
-#include "vga/window/window.h"
 
 static const char usage[] =
     "usage: flagwave [--help] [--version]\n"
@@ -55,7 +52,6 @@ static void start_on_the_desktop(int argc, char** argv, char**)
 {
     open_closed_streams();
     answer_command_line(argc, argv);
-    show_fatal_errors_with(show_error_dialog);
 }
 
 // The C library runs what .init_array holds before main, with main's own

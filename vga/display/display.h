@@ -23,6 +23,7 @@ struct display_events {
     int key_count;
     bool closed;        // asked to end without a key: closed, gone, or sent a signal to end
     bool picture_lost;  // resized, or its picture spoilt: showing the frame again mends it
+    const char* failure;  // why it can show nothing more, which ends the program; null while it can
 };
 
 // Adds a keystroke; false, and nothing changed, when there is no room.

@@ -36,9 +36,31 @@ uint32_t bios_ticks_since(uint32_t start);
 // fails or writes fewer, as on a full disk.
 bool dos_write(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
 
-// Returns as the VGA's vertical retrace begins. A program that measures
-// speed alone links its own that returns at once.
+// A byte from and to an I/O port.
+inline uint8_t in_byte(uint16_t port)
+{
+    uint8_t value;
+    asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
+    return value;
+}
+
+inline void out_byte(uint16_t port, uint8_t value)
+{
+    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
+}
+
+// Returns as the VGA's vertical retrace begins.
 void wait_for_retrace();
+
+// Returns as the retrace begins that shows the next frame: the second
+// since the last frame's, or the next one where drawing took longer; the
+// first frame's is the next. A program that measures speed alone links
+// its own, which returns at once.
+void wait_for_frame_retrace();
+
+// Gives the timer that the frames' pace uses back as it was; text mode
+// does so.
+void end_frame_pacing();
 
 // Ctrl-C and Ctrl-Break end the demo as a key does, from start-up to exit:
 // DOS calls this vector when it sees one.

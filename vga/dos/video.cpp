@@ -12,28 +12,26 @@ void set_video_mode(uint16_t mode)
 {
     if (mode != graphics_mode && mode != text_mode)
         return;
+    if (mode == text_mode)
+        end_frame_pacing();
     uint16_t ax = mode;  // AH = 00h, set mode
     asm volatile("int $0x10" : "+a"(ax) : : "memory");
 }
 
-static void out_byte(uint16_t port, uint16_t value)
-{
-    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
-}
-
 void set_palette_entry(uint16_t index, uint16_t red, uint16_t green, uint16_t blue)
 {
-    out_byte(dac_write_index, index);
-    out_byte(dac_data, red);
-    out_byte(dac_data, green);
-    out_byte(dac_data, blue);
+    out_byte(dac_write_index, uint8_t(index));
+    out_byte(dac_data, uint8_t(red));
+    out_byte(dac_data, uint8_t(green));
+    out_byte(dac_data, uint8_t(blue));
 }
 
 // From the start of the vertical retrace, so that the copy, in 32-bit
-// moves, keeps ahead of the beam and no frame is shown half drawn.
+// moves, keeps ahead of the beam and no frame is shown half drawn; at
+// every other one, so that the wave keeps the pace it has everywhere.
 void present_back_buffer()
 {
-    wait_for_retrace();
+    wait_for_frame_retrace();
     uint16_t longs = screen_bytes / 4;
     asm volatile("pushw %%ds\n\t"
                  "pushw %%es\n\t"

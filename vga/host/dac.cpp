@@ -4,34 +4,18 @@
 
 uint8_t dac[dac_entries][3];
 
-static uint8_t write_index;      // the entry the next data write goes to
-static uint8_t write_component;  // 0 red, 1 green, 2 blue
 // An entry was written since the colours were last worked out, as all
 // were before the first time.
 static bool written = true;
 
-void dac_write_index(uint8_t index)
-{
-    write_index = index;
-    write_component = 0;
-}
-
-void dac_write_data(uint8_t level)
-{
-    dac[write_index][write_component] = level & 0x3F;
-    written = true;
-    if (++write_component == 3) {
-        write_component = 0;
-        ++write_index;
-    }
-}
-
 void set_palette_entry(uint16_t index, uint16_t red, uint16_t green, uint16_t blue)
 {
-    dac_write_index(uint8_t(index));
-    dac_write_data(uint8_t(red));
-    dac_write_data(uint8_t(green));
-    dac_write_data(uint8_t(blue));
+    // The DAC's index port takes a byte, its data port 6 bits of each.
+    uint8_t* entry = dac[uint8_t(index)];
+    entry[0] = red & 0x3F;
+    entry[1] = green & 0x3F;
+    entry[2] = blue & 0x3F;
+    written = true;
 }
 
 uint32_t dac_argb(uint8_t index)

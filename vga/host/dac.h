@@ -1,5 +1,5 @@
 // The VGA's colour DAC as the host stand-in keeps it: 256 entries of three
-// 6-bit levels, written through an index that steps on after each triple.
+// 6-bit levels, written by set_palette_entry.
 #pragma once
 
 #include <stdint.h>
@@ -7,9 +7,6 @@
 #include "vga/back_buffer.h"
 
 extern uint8_t dac[dac_entries][3];  // red, green, blue, 0 to 63
-
-void dac_write_index(uint8_t index);
-void dac_write_data(uint8_t level);
 
 // A 6-bit level as an 8-bit one, rounded: 0 stays 0, 63 becomes 255.
 constexpr uint8_t expand_dac_level(uint8_t level)

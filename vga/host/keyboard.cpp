@@ -1,9 +1,5 @@
 #include "vga/host/keyboard.h"
 
-#include "vga/display/display.h"
-#include "vga/host/screen.h"
-#include "vga/vga.h"
-
 static uint16_t keys[key_queue_size];  // ring of queued keystroke codes
 static int first_key;                  // the oldest one
 static int key_count;
@@ -22,24 +18,12 @@ bool keys_queued()
     return key_count != 0;
 }
 
-void clear_keys()
-{
-    first_key = key_count = 0;
-}
-
-int16_t key_waiting()
+bool take_key(uint16_t* code)
 {
     if (key_count == 0)
-        listen_to_display(0);
-    return key_count != 0;
-}
-
-void read_key()
-{
-    while (key_count == 0) {
-        if (!listen_to_display(forever_ns))
-            fatal_error("waiting for a key that no one can type");
-    }
+        return false;
+    *code = keys[first_key];
     first_key = (first_key + 1) % key_queue_size;
     --key_count;
+    return true;
 }

@@ -1,5 +1,5 @@
 // The keystroke queue that the host fills with what its display hears, as
-// the BIOS's buffer.
+// the BIOS's buffer. Only the queue: the screen listens and fills it.
 #pragma once
 
 #include <stdint.h>
@@ -13,7 +13,9 @@ constexpr uint16_t end_keystroke = 0;
 // Queues one keystroke; false, and nothing changed, when the queue is full.
 bool push_key(uint16_t code);
 
-// Whether a keystroke is queued, without listening for one.
+// Whether a keystroke is queued.
 bool keys_queued();
 
-void clear_keys();
+// Takes the oldest keystroke into *code; false, and nothing taken, when
+// none is queued.
+bool take_key(uint16_t* code);

@@ -1,9 +1,5 @@
 #include "vga/host/pacing.h"
 
-#include "vga/display/clock.h"
-#include "vga/host/keyboard.h"
-#include "vga/host/screen.h"
-
 static int64_t interval_ns;  // one frame's time, 0 when unpaced
 static int64_t due_ns;       // when the next frame is due, 0 before the first
 
@@ -26,17 +22,10 @@ void start_pacing(int fps)
     due_ns = 0;
 }
 
-void wait_for_next_frame()
+int64_t frame_due(int64_t now)
 {
     if (!interval_ns)
-        return;
-    int64_t now = clock_now_ns();
+        return 0;
     due_ns = next_frame_due(due_ns, now, interval_ns);
-    while (now < due_ns && !keys_queued()) {
-        if (!listen_to_display(due_ns)) {
-            sleep_until_ns(due_ns);
-            return;
-        }
-        now = clock_now_ns();
-    }
+    return due_ns;
 }

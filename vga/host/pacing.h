@@ -1,5 +1,6 @@
 // Holds the frame loop to a steady rate on the host, where drawing a frame
-// takes far less time than the original machines needed.
+// takes far less time than the original machines needed: the arithmetic
+// of when each frame is due, which the screen asks and waits by.
 #pragma once
 
 #include <stdint.h>
@@ -16,6 +17,6 @@ int64_t next_frame_due(int64_t due, int64_t now, int64_t interval);
 // Sets the rate; 0, or never starting, leaves the loop unpaced.
 void start_pacing(int fps);
 
-// Passes what is left of this frame's time listening to the display, so
-// that a keystroke or a close that comes meanwhile ends the wait at once.
-void wait_for_next_frame();
+// When the frame after the one just shown is due, it being now on the
+// monotonic clock; 0 when unpaced.
+int64_t frame_due(int64_t now);

@@ -1,16 +1,8 @@
-// The host's screen: the mode set that opens the display and the one that
-// closes it, the present, which copies the frame, hands it to the display
-// and waits until the next is due, and the error exit that gives the
-// screen back.
 #include "vga/host/screen.h"
 
-#include <errno.h>
-#include <stdarg.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
+#include "vga/display/clock.h"
 #include "vga/display/display.h"
 #include "vga/host/dac.h"
 #include "vga/host/keyboard.h"
@@ -22,12 +14,12 @@ uint8_t video_memory[screen_bytes];
 static const display_ops* display;  // the open display; null in text mode
 static bool colours_handed_over;    // the open display has been given the DAC's colours
 
-// How a fatal error is shown where standard error is unseen; null for not at all.
-static void (*show_fatal_error)(const char* message);
-
-// Queues what the display heard.
+// Queues what the display heard; a display that can show nothing more
+// ends the program.
 static void queue_events(const display_events& events)
 {
+    if (events.failure)
+        fatal_error("%s", events.failure);
     for (int i = 0; i < events.key_count; ++i)
         push_key(events.keys[i]);
     if (events.closed)
@@ -43,7 +35,13 @@ static void show_video_memory()
     queue_events(display->show(frame));
 }
 
-bool listen_to_display(int64_t until_ns)
+// Listens to the open display until until_ns on the monotonic clock, or
+// only looks when that has passed, or waits for something with
+// forever_ns; queues the keystrokes it hears, and a close as
+// end_keystroke, and shows the frame again where the display lost it.
+// Returns as soon as something comes; false at once when no display that
+// hears keys is open.
+static bool listen_to_display(int64_t until_ns)
 {
     if (!display || !display->wait)
         return false;
@@ -52,6 +50,21 @@ bool listen_to_display(int64_t until_ns)
     if (events.picture_lost)
         show_video_memory();
     return true;
+}
+
+// Passes what is left of this frame's time listening to the display, so
+// that a keystroke or a close that comes meanwhile ends the wait at once.
+static void wait_for_next_frame()
+{
+    int64_t now = clock_now_ns();
+    int64_t due = frame_due(now);
+    while (now < due && !keys_queued()) {
+        if (!listen_to_display(due)) {
+            sleep_until_ns(due);
+            return;
+        }
+        now = clock_now_ns();
+    }
 }
 
 void set_video_mode(uint16_t mode)
@@ -81,25 +94,19 @@ void present_back_buffer()
     wait_for_next_frame();
 }
 
-void show_fatal_errors_with(void (*show)(const char* message))
+int16_t key_waiting()
 {
-    show_fatal_error = show;
+    if (!keys_queued())
+        listen_to_display(0);
+    return keys_queued();
 }
 
-void fatal_error(const char* format, ...)
+void read_key()
 {
-    char message[2048];
-    va_list args;
-    va_start(args, format);
-    int length = vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    // An absurd setting can make the message absurdly long; say it was cut.
-    if (length >= int(sizeof message))
-        strcpy(message + sizeof message - 4, "...");
-    set_video_mode(text_mode);
-    fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
-    // Started from a menu, standard error goes where nobody reads it.
-    if (show_fatal_error && !isatty(STDERR_FILENO))
-        show_fatal_error(message);
-    exit(1);
+    while (!keys_queued()) {
+        if (!listen_to_display(forever_ns))
+            fatal_error("waiting for a key that no one can type");
+    }
+    uint16_t code;
+    take_key(&code);
 }

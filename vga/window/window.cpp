@@ -54,7 +54,10 @@ static bool makes_keystroke(SDL_Scancode key)
     }
 }
 
-void take_window_event(const SDL_Event& event, display_events* events)
+// What an SDL event means to the demo, added to events: a key that puts a
+// keystroke in a PC's keyboard queue (Shift, Ctrl, Alt, the locks and the
+// like alone do not), a close, or a picture to show again.
+static void take_window_event(const SDL_Event& event, display_events* events)
 {
     if (event.type == SDL_QUIT) {
         events->closed = true;
@@ -90,14 +93,19 @@ static display_events wait_window(int64_t until_ns)
     return events;
 }
 
+static const char* fail_to_draw();
+
 static display_events show_window(const display_frame& frame)
 {
     void* pixels;
     int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        indices_to_pixels(frame.pixels, frame.colours, static_cast<uint32_t*>(pixels), pitch);
-        SDL_UnlockTexture(texture);
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        display_events events = {};
+        events.failure = fail_to_draw();
+        return events;
     }
+    indices_to_pixels(frame.pixels, frame.colours, static_cast<uint32_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture);
     int width, height;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     picture_rect place = fit_picture(width, height);
@@ -138,6 +146,16 @@ static const char* fail(const char* what)
     name_the_place(place, sizeof place);
     snprintf(failure, sizeof failure, "%s %s: %s", what, place, SDL_GetError());
     close_window();
+    return failure;
+}
+
+// Why a frame could not be drawn in the open window, which stays open
+// for the host to close.
+static const char* fail_to_draw()
+{
+    char place[160];
+    name_the_place(place, sizeof place);
+    snprintf(failure, sizeof failure, "cannot draw on %s: %s", place, SDL_GetError());
     return failure;
 }
 

@@ -21,8 +21,3 @@ void show_error_dialog(const char* message);
 
 // The environment's value of name; null where it is unset or empty.
 const char* non_empty_env(const char* name);
-
-// What an SDL event means to the demo, added to events: a key that puts a
-// keystroke in a PC's keyboard queue (Shift, Ctrl, Alt, the locks and the
-// like alone do not), a close, or a picture to show again.
-void take_window_event(const SDL_Event& event, display_events* events);
