@@ -5,12 +5,25 @@
 #include "vga/vga.h"
 #include "wave/wave.h"
 
+// What follows the flag in the start: the back buffer.
+static void take_back_buffer()
+{
+    if (!allocate_back_buffer())
+        fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
+}
+
 void start_demo(const char* flag_name)
 {
     set_video_mode(graphics_mode);
     load_flag(flag_name);
-    if (!allocate_back_buffer())
-        fatal_error("not enough memory for the back buffer (%u bytes)", screen_bytes);
+    take_back_buffer();
+}
+
+void start_demo_from(FILE* flag_stream, const char* flag_name)
+{
+    set_video_mode(graphics_mode);
+    load_flag_from(flag_stream, flag_name);
+    take_back_buffer();
 }
 
 void end_demo()

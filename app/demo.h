@@ -3,10 +3,14 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 // Graphics mode, the flag read from flag_name and the palette programmed,
 // the back buffer.
 void start_demo(const char* flag_name);
+// The same with the flag read from a stream already open at its first
+// byte, which stays open; flag_name is what a failure calls it.
+void start_demo_from(FILE* flag_stream, const char* flag_name);
 
 // Both blocks given back, the flag first, then text mode.
 void end_demo();

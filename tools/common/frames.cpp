@@ -1,58 +1,16 @@
 #include "tools/common/frames.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "app/demo.h"
-#include "image/flag.h"
-#include "tools/common/atomic_file.h"
 #include "tools/common/output_path.h"
 #include "tools/common/tool.h"
 #include "vga/host/dac.h"
 #include "vga/host/screen.h"
-
-// The demo's loader reads a file by its name: the bytes are given it in a
-// private scratch file, removed once it has read them.
-static void start_from_scratch(const uint8_t* bytes, size_t size)
-{
-    atomic_file copy;
-    if (!open_scratch(&copy) || fwrite(bytes, 1, size, copy.stream) != size
-        || !finish_atomic(&copy)) {
-        int error = errno;
-        abandon_atomic(&copy);
-        say_error("cannot keep a copy of the flag to draw: %s", strerror(error));
-        exit(1);
-    }
-    start_demo(copy.temporary);
-    abandon_atomic(&copy);
-}
-
-// As much of the standard input as the loader reads: the rest, if any,
-// stays in the pipe.
-static size_t read_standard_input(uint8_t* bytes, size_t size)
-{
-    if (isatty(STDIN_FILENO)) {
-        say_error("will not read a flag from a terminal: give --flag FILE, or a pipe");
-        exit(1);
-    }
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(STDIN_FILENO, bytes + got, size - got);
-        if (n == 0)
-            break;
-        if (n < 0 && errno != EINTR) {
-            say_error("cannot read the flag from standard input: %s", strerror(errno));
-            exit(1);
-        }
-        if (n > 0)
-            got += size_t(n);
-    }
-    return got;
-}
 
 void start_frames(const char* flag_path)
 {
@@ -60,13 +18,24 @@ void start_frames(const char* flag_path)
         start_demo(flag_path);
         return;
     }
-    std::vector<uint8_t> bytes(size_t(flag_file_offset) + flag_data_size);
-    start_from_scratch(bytes.data(), read_standard_input(bytes.data(), bytes.size()));
+    if (isatty(STDIN_FILENO)) {
+        say_error("will not read a flag from a terminal: give --flag FILE, or a pipe");
+        exit(1);
+    }
+    // Unbuffered, so that what follows the flag stays in the pipe.
+    setvbuf(stdin, nullptr, _IONBF, 0);
+    start_demo_from(stdin, "the flag from standard input");
 }
 
 void start_frames_of(const uint8_t* flag_file, size_t size)
 {
-    start_from_scratch(flag_file, size);
+    FILE* stream = fmemopen(const_cast<uint8_t*>(flag_file), size, "rb");
+    if (!stream) {
+        say_error("cannot read the flag made: %s", strerror(errno));
+        exit(1);
+    }
+    start_demo_from(stream, "the flag made");
+    fclose(stream);
 }
 
 const uint8_t* draw_frame(int16_t phase)
