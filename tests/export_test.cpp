@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures.h"
-#include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
+#include "tests/run_program.h"
+#include "tests/shown_pictures.h"
+#include "tests/special_files.h"
+#include "tests/temporary_files.h"
+#include "tests/test_flags.h"
 #include "tools/export/animation.h"
 
 namespace {

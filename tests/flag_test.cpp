@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "image/flag.h"
-#include "tests/fixtures.h"
+#include "tests/temporary_files.h"
+#include "tests/test_flags.h"
 #include "vga/host/dac.h"
 
 namespace {

@@ -9,9 +9,10 @@
 #include <random>
 
 #include "image/flag.h"
-#include "tests/fixtures.h"
-#include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
+#include "tests/shown_pictures.h"
+#include "tests/temporary_files.h"
+#include "tests/test_flags.h"
 #include "tools/common/frames.h"
 #include "tools/common/png_file.h"
 #include "vga/back_buffer.h"

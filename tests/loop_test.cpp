@@ -12,8 +12,9 @@
 
 #include "app/demo.h"
 #include "image/flag.h"
-#include "tests/fixtures.h"
 #include "tests/scripted_platform.h"
+#include "tests/temporary_files.h"
+#include "tests/test_flags.h"
 #include "wave/wave.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "image/flag.h"
-#include "tests/fixtures.h"
 #include "tests/scripted_platform.h"
+#include "tests/test_flags.h"
 #include "wave/wave.h"
 
 namespace {

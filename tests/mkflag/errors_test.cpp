@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
+#include "tests/run_program.h"
+#include "tests/special_files.h"
+#include "tests/temporary_files.h"
 
 constexpr int memory_limit_mb = 64;  // room for the tool, not for a large picture held whole
 

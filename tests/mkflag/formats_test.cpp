@@ -8,8 +8,9 @@
 #include <string>
 
 #include "image/flag.h"
-#include "tests/fixtures.h"
 #include "tests/mkflag/test_pictures.h"
+#include "tests/run_program.h"
+#include "tests/temporary_files.h"
 
 constexpr int flag_columns = flag_width, flag_rows = flag_height;
 

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "image/flag.h"
-#include "tests/fixtures.h"
-#include "tests/flag_as_viewed.h"
 #include "tests/mkflag/test_pictures.h"
-#include "tests/frame_fixture.h"
 #include "tests/reference/literal_wave.h"
+#include "tests/run_program.h"
+#include "tests/shown_pictures.h"
+#include "tests/special_files.h"
+#include "tests/temporary_files.h"
+#include "tests/test_flags.h"
 
 constexpr int flag_columns = flag_width, flag_rows = flag_height;
 constexpr int any_tone = -1;  // an edge pixel that may go either way

@@ -18,8 +18,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "tests/fixtures.h"
 #include "tests/mkflag/exif_block.h"
+#include "tests/run_program.h"
+#include "tests/temporary_files.h"
 
 picture draw_picture(int width, int height, const std::function<rgba(int x, int y)>& colour)
 {

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures.h"
+#include "tests/special_files.h"
+#include "tests/temporary_files.h"
 #include "tools/common/atomic_file.h"
 
 namespace {

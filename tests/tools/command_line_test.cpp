@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures.h"
+#include "tests/run_program.h"
+#include "tests/temporary_files.h"
 #include "tools/export/export_options.h"
 #include "tools/mkflag/mkflag_options.h"
 

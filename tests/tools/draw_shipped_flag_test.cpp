@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures.h"
-#include "tests/flag_as_viewed.h"
+#include "tests/run_program.h"
+#include "tests/shown_pictures.h"
+#include "tests/temporary_files.h"
 
 namespace {
 

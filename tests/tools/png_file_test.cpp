@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures.h"
+#include "tests/temporary_files.h"
 #include "tools/common/png_file.h"
 
 namespace {

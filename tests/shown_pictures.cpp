@@ -1,11 +1,33 @@
-#include "tests/flag_as_viewed.h"
+#include "tests/shown_pictures.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <stdlib.h>
 
-#include "tests/fixtures.h"
+#include "tests/run_program.h"
+#include "tests/temporary_files.h"
+#include "vga/back_buffer.h"
+#include "vga/host/screen.h"
+
+std::vector<uint8_t> frame_of(void (*draw)(int16_t), int16_t phase)
+{
+    if (!back_buffer && !allocate_back_buffer())
+        abort();
+    clear_back_buffer();
+    draw(phase);
+    return std::vector<uint8_t>(back_buffer, back_buffer + screen_bytes);
+}
+
+rgb_bytes vga_colour(int index)
+{
+    auto v = uint8_t((index % 64 * 255 + 31) / 63);
+    switch (index / 64) {
+    case 0: return {v, 0, 0};
+    case 1: return {0, v, 0};
+    case 2: return {0, 0, v};
+    default: return {v, v, v};
+    }
+}
 
 // What the demo reads: the 14-byte file header, the 40-byte information
 // header and 256 colours of 4 bytes, then 200x120 indices, one a byte.
