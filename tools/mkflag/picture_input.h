@@ -9,7 +9,7 @@
 #include <vips/vips.h>
 
 constexpr uint64_t stream_bound = uint64_t(1) << 30;  // bytes taken from a pipe or a device
-constexpr uint64_t sniff_bound = uint64_t(1) << 16;   // of them, for knowing the format by
+constexpr uint64_t sniff_bound = uint64_t(1) << 26;   // of them, for knowing the format by
 
 struct picture_input {
     const char* name;    // for messages: the path, or "standard input"
