@@ -20,17 +20,17 @@ PREFIX ?= /usr/local
 quote = '$(subst ','\'',$(1))'
 
 # What building and running the demo needs; flagwave-mkflag reads pictures
-# with each format's library, the rest with GdkPixbuf's loaders (SVG's is
-# librsvg2-common's).
-RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev \
-	libwebp-dev libtiff-dev libheif-dev libgdk-pixbuf-2.0-dev librsvg2-common
+# through libvips, and the formats it trusts no loader of its own for with
+# GdkPixbuf's loaders; the exporter writes GIF and WebP, the tools PNG.
+RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev \
+	libvips-dev libgdk-pixbuf-2.0-dev
 # The terminal's real pixels: zlib and libcrypto's base64 for kitty's
 # images, ncurses for terminfo.
 RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
 # What the tests need on top: the test libraries and the real programs the
 # end-to-end tests drive, with the fonts that SDL's dialogs take on Xvfb.
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xfonts-base xdotool x11-utils imagemagick tmux clang libclang-rt-14-dev
+	xvfb xfonts-base xdotool x11-utils imagemagick libvips-tools tmux clang libclang-rt-14-dev
 # Real terminals that show pixels: kitty (on Mesa's software OpenGL, with a
 # font) and xterm; GNU screen as a terminal with no alternate screen.
 TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen

@@ -17,6 +17,7 @@ for format in png jpg gif bmp tga webp tif; do
     convert -size 12x9 radial-gradient:white-black -alpha set "$work/seed.$format"
     { printf '\000'; cat "$work/seed.$format"; } >"$seeds/mkflag-convert/$format"
 done
+{ printf "\000"; cat "$(dirname "$0")/../mkflag/regressions/defective-lzw.gif"; } >"$seeds/mkflag-convert/defective-lzw-gif"
 { printf '\002<svg xmlns="http://www.w3.org/2000/svg" width="12" height="9">'
   printf '<circle cx="6" cy="4" r="3" fill="#fff"/></svg>'; } >"$seeds/mkflag-convert/svg"
 

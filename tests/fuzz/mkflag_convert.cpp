@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "tools/mkflag/convert.h"
-#include "tools/mkflag/picture_input.h"
+#include "tools/mkflag/read_picture.h"
+#include "tools/mkflag/two_tone.h"
 
 // A header may make a library ask for gigabytes it never fills (GdkPixbuf's
 // BMP loader does, for the length its header claims): libFuzzer is to stop
@@ -41,15 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fclose(file);
 
     // Within libFuzzer's own bound, for a header may claim any size.
-    limit_picture_memory(uint64_t(512) << 20);
-    mkflag_options options;
-    options.input = path;
-    options.fit = fit_mode(data[0] / 2 % 3);
-    options.invert = data[0] & 8;
+    static flag_samples samples;
     static uint8_t pixels[flag_pixels];
-    two_tone_result result;
     char why[512];
-    convert_picture(&options, pixels, &result, why, sizeof why);
+    if (read_picture(path, fit_mode(data[0] / 2 % 3), uint64_t(512) << 20, &samples, why,
+                     sizeof why))
+        make_two_tone(&samples, automatic_threshold, data[0] & 8, pixels);
     unlink(path);
     return 0;
 }

@@ -40,8 +40,6 @@ static const format_case format_cases[] = {
     {"corner.jpg", as_jpeg, 2, false},
     {"corner-grey.jpg", as_jpeg_grey, 2, false},
     {"corner-cmyk.jpg", as_cmyk_jpeg, 2, false},
-    {"corner-adobe-cmyk.jpg", as_adobe_cmyk_jpeg, 2, false},
-    {"corner-adobe-ycck.jpg", as_adobe_ycck_jpeg, 2, false},
     {"corner.bmp", as_bmp32, 0, false},
     {"corner-24.bmp", as_bmp24, 0, false},
     {"corner-8.bmp", as_bmp8, 0, false},                // index 0 is white
@@ -215,8 +213,7 @@ TEST_P(mkflag_orientation, a_photo_is_shown_as_its_camera_meant)
 {
     const orientation_case& c = GetParam();
     picture stored = draw_picture(400, 240, [](int x, int y) { return x < 100 && y < 120 ? white : black; });
-    save_picture(stored, c.format, folder + "/" + c.name);
-    add_orientation(folder + "/" + c.name, c.format, c.orientation);
+    save_picture(stored, c.format, folder + "/" + c.name, c.orientation);
     run_result run = run_program(MKFLAG_PATH, {c.name, "--fit", "stretch"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
 

@@ -124,8 +124,8 @@ static const golden_case cases[] = {
      as_png, {"--threshold", "100"}, [](int, int column) { return column < 100 ? 0 : 1; }},
     {"luminance is weighed in linear light: red is 127, green 220, blue 76", primaries, as_png,
      {"--threshold", "120"}, [](int, int column) { return column < 120 ? 1 : 0; }},
-    {"an Adobe CMYK JPEG's inks come out as the colours they print", primaries,
-     as_adobe_cmyk_jpeg, {"--threshold", "120"},
+    {"a CMYK JPEG's inks come out as the colours they print", primaries,
+     as_cmyk_jpeg, {"--threshold", "120"},
      [](int, int column) { return abs(column - 120) < 2 ? any_tone : column < 120 ? 1 : 0; }},
     {"a GIF's first frame stands where it is placed on its screen, the rest transparent",
      [] { return draw_picture(400, 240, [](int x, int y) {

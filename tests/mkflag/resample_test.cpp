@@ -119,11 +119,19 @@ TEST(area_grid, each_cell_is_the_mean_of_what_it_covers)
     }
 }
 
+// A colour's level through the tables the resampler adds up.
+static int level_of(int red, int green, int blue)
+{
+    const luminance_parts& parts = fixed_luminance();
+    uint32_t lit = parts.red[red] + parts.green[green] + parts.blue[blue];
+    return luminance_level(double(lit) / luminance_one);
+}
+
 TEST(luminance, weighs_the_primaries_as_rec_709_does_and_keeps_greys)
 {
-    EXPECT_EQ(luminance_level(linear_luminance(255, 0, 0)), 127);
-    EXPECT_EQ(luminance_level(linear_luminance(0, 255, 0)), 220);
-    EXPECT_EQ(luminance_level(linear_luminance(0, 0, 255)), 76);
+    EXPECT_EQ(level_of(255, 0, 0), 127);
+    EXPECT_EQ(level_of(0, 255, 0), 220);
+    EXPECT_EQ(level_of(0, 0, 255), 76);
     for (int v = 0; v < 256; ++v)
-        ASSERT_EQ(luminance_level(linear_luminance(uint8_t(v), uint8_t(v), uint8_t(v))), v);
+        ASSERT_EQ(level_of(v, v, v), v);
 }

@@ -1,24 +1,15 @@
 #include "tests/mkflag/test_pictures.h"
 
 #include <gif_lib.h>
-#include <libheif/heif.h>
-#include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <jpeglib.h>
-#include <tiffio.h>
-#include <webp/encode.h>
-#include <webp/mux.h>
+#include <vips/vips.h>
 #include <zlib.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <map>
 #include <stdexcept>
 
-#include "tests/mkflag/exif_block.h"
 #include "tests/run_program.h"
 #include "tests/temporary_files.h"
 
@@ -158,127 +149,6 @@ static palette_of make_palette(const picture& image)
     return palette;
 }
 
-// One row as the PNG colour type and depth store it.
-static std::vector<uint8_t> png_row(const picture& image, int y, saved_as format,
-                                    const palette_of& palette)
-{
-    std::vector<uint8_t> row;
-    for (int x = 0; x < image.width; ++x) {
-        const rgba& p = image.pixels[size_t(y * image.width + x)];
-        switch (format) {
-        case as_png_grey:
-            row.push_back(p.r);
-            break;
-        case as_png_grey16:
-            row.insert(row.end(), {p.r, p.r});  // v * 257, big-endian
-            break;
-        case as_png_rgb16:
-            row.insert(row.end(), {p.r, p.r, p.g, p.g, p.b, p.b});
-            break;
-        case as_png_grey_alpha:
-            row.insert(row.end(), {p.r, p.a});
-            break;
-        case as_png_indexed:
-        case as_png_keyed:
-            row.push_back(palette.indices[size_t(y * image.width + x)]);
-            break;
-        default:
-            row.insert(row.end(), {p.r, p.g, p.b, p.a});
-        }
-    }
-    return row;
-}
-
-static void save_png(const picture& image, saved_as format, const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (!file || !info || setjmp(png_jmpbuf(png)))
-        failed(path);
-    png_init_io(png, file);
-    int type = format == as_png_grey || format == as_png_grey16 ? PNG_COLOR_TYPE_GRAY
-             : format == as_png_rgb16                          ? PNG_COLOR_TYPE_RGB
-             : format == as_png_grey_alpha                     ? PNG_COLOR_TYPE_GRAY_ALPHA
-             : format == as_png_indexed || format == as_png_keyed ? PNG_COLOR_TYPE_PALETTE
-                                                                  : PNG_COLOR_TYPE_RGB_ALPHA;
-    int depth = format == as_png_grey16 || format == as_png_rgb16 ? 16 : 8;
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), depth, type,
-                 format == as_png_interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    palette_of palette = make_palette(image);
-    std::vector<png_color> colours;
-    std::vector<png_byte> alphas;
-    for (const rgba& c : palette.colours) {
-        colours.push_back({c.r, c.g, c.b});
-        alphas.push_back(c.a);
-    }
-    if (type == PNG_COLOR_TYPE_PALETTE)
-        png_set_PLTE(png, info, colours.data(), int(colours.size()));
-    if (format == as_png_keyed)
-        png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
-    png_write_info(png, info);
-    if (format == as_png_odd_profile) {
-        // A profile whose header gives a length it does not have, compressed as iCCP holds it.
-        std::string profile = std::string("\0\0\x10\0", 4) + std::string(128, 'p');
-        std::vector<Bytef> packed(compressBound(uLong(profile.size())));
-        uLongf length = uLongf(packed.size());
-        compress(packed.data(), &length, reinterpret_cast<const Bytef*>(profile.data()),
-                 uLong(profile.size()));
-        std::string chunk = std::string("odd\0\0", 5)
-                          + std::string(reinterpret_cast<const char*>(packed.data()), length);
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("iCCP"),
-                        reinterpret_cast<png_const_bytep>(chunk.data()), chunk.size());
-    }
-    std::vector<std::vector<uint8_t>> rows;
-    std::vector<png_bytep> pointers;
-    for (int y = 0; y < image.height; ++y)
-        rows.push_back(png_row(image, y, format, palette));
-    for (auto& row : rows)
-        pointers.push_back(row.data());
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (fclose(file) != 0)
-        failed(path);
-}
-
-static void save_jpeg(const picture& image, bool grey, const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        failed(path);
-    jpeg_compress_struct encoder;
-    jpeg_error_mgr errors;
-    encoder.err = jpeg_std_error(&errors);  // which ends the test program on an error
-    jpeg_create_compress(&encoder);
-    jpeg_stdio_dest(&encoder, file);
-    encoder.image_width = JDIMENSION(image.width);
-    encoder.image_height = JDIMENSION(image.height);
-    encoder.input_components = grey ? 1 : 3;
-    encoder.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&encoder);
-    jpeg_set_quality(&encoder, 95, TRUE);
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<JSAMPLE> row;
-    for (int y = 0; y < image.height; ++y) {
-        row.clear();
-        for (int x = 0; x < image.width; ++x) {
-            const rgba& p = image.pixels[size_t(y * image.width + x)];
-            if (grey)
-                row.push_back(p.r);
-            else
-                row.insert(row.end(), {p.r, p.g, p.b});
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
-    }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    if (fclose(file) != 0)
-        failed(path);
-}
-
 static std::string le32(uint32_t value)
 {
     return le16(int(value & 0xFFFF)) + le16(int(value >> 16));
@@ -318,95 +188,6 @@ static void save_bmp(const picture& image, int bits, const std::string& path)
     write_file(path, file);
 }
 
-static void save_webp(const picture& image, bool lossy, const std::string& path)
-{
-    uint8_t* bytes = nullptr;
-    const auto* pixels = reinterpret_cast<const uint8_t*>(image.pixels.data());
-    size_t size;
-    if (lossy) {
-        std::vector<uint8_t> rgb;
-        for (const rgba& p : image.pixels)
-            rgb.insert(rgb.end(), {p.r, p.g, p.b});
-        size = WebPEncodeRGB(rgb.data(), image.width, image.height, image.width * 3, 95, &bytes);
-    } else {
-        size = WebPEncodeLosslessRGBA(pixels, image.width, image.height, image.width * 4, &bytes);
-    }
-    if (size == 0)
-        failed(path);
-    write_file(path, std::string(reinterpret_cast<const char*>(bytes), size));
-    WebPFree(bytes);
-}
-
-static void save_tiff(const picture& image, const std::string& path)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    if (!tiff)
-        failed(path);
-    uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
-    bool written = true;
-    for (int y = 0; y < image.height && written; ++y)
-        written = TIFFWriteScanline(tiff, const_cast<rgba*>(&image.pixels[size_t(y * image.width)]),
-                                    uint32_t(y), 0) == 1;
-    TIFFClose(tiff);
-    if (!written)
-        failed(path);
-}
-
-static heif_compression_format heif_format(saved_as format)
-{
-    return format == as_avif ? heif_compression_AV1 : heif_compression_HEVC;
-}
-
-bool can_save(saved_as format)
-{
-    if (format != as_heif && format != as_avif)
-        return true;
-    return heif_have_encoder_for_format(heif_format(format));
-}
-
-static void save_heif(const picture& image, saved_as format, const std::string& path)
-{
-#ifdef __SANITIZE_ADDRESS__
-    __lsan::ScopedDisabler encoder_keeps_its_own;  // x265 holds a block to the end, not ours to free
-#endif
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_image* picture = nullptr;
-    if (heif_context_get_encoder_for_format(context, heif_format(format), &encoder).code
-        || heif_image_create(image.width, image.height, heif_colorspace_RGB,
-                             heif_chroma_interleaved_RGB, &picture).code
-        || heif_image_add_plane(picture, heif_channel_interleaved, image.width, image.height, 8)
-               .code)
-        failed(path);
-    int stride;
-    uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const rgba& p = image.pixels[size_t(y * image.width + x)];
-            uint8_t* to = plane + y * stride + x * 3;
-            to[0] = p.r;
-            to[1] = p.g;
-            to[2] = p.b;
-        }
-    heif_encoder_set_lossy_quality(encoder, 95);
-    bool written = !heif_context_encode_image(context, picture, encoder, nullptr, nullptr).code
-                && !heif_context_write_to_file(context, path.c_str()).code;
-    heif_image_release(picture);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    if (!written)
-        failed(path);
-}
-
 // A rectangle for each run of one opaque colour along a row.
 static void save_svg(const picture& image, const std::string& path)
 {
@@ -432,54 +213,162 @@ static void save_svg(const picture& image, const std::string& path)
     write_file(path, file + "</svg>\n");
 }
 
-// The inks that print a colour: black as far as it goes, then the rest.
-static void inks_of(const rgba& p, uint8_t ink[4])
+[[noreturn]] static void vips_failed(const std::string& path)
 {
-    int k = 255 - std::max({p.r, p.g, p.b});
-    const uint8_t channel[3] = {p.r, p.g, p.b};
-    for (int i = 0; i < 3; ++i)
-        ink[i] = uint8_t(k == 255 ? 0 : (255 - channel[i] - k) * 255 / (255 - k));
-    ink[3] = uint8_t(k);
+    std::string why = vips_error_buffer();
+    vips_error_clear();
+    throw std::runtime_error("cannot save " + path + ": " + why);
 }
 
-static void save_cmyk_jpeg(const picture& image, J_COLOR_SPACE stored_as, bool adobe,
-                           const std::string& path)
+// The picture as vips holds it: 8-bit sRGB and alpha.
+static VipsImage* vips_picture(const picture& image)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        failed(path);
-    jpeg_compress_struct encoder;
-    jpeg_error_mgr errors;
-    encoder.err = jpeg_std_error(&errors);  // which ends the test program on an error
-    jpeg_create_compress(&encoder);
-    jpeg_stdio_dest(&encoder, file);
-    encoder.image_width = JDIMENSION(image.width);
-    encoder.image_height = JDIMENSION(image.height);
-    encoder.input_components = 4;
-    encoder.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&encoder);
-    jpeg_set_colorspace(&encoder, stored_as);
-    encoder.write_Adobe_marker = adobe;
-    jpeg_set_quality(&encoder, 95, TRUE);
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<JSAMPLE> row(size_t(image.width) * 4);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t* ink = &row[size_t(x) * 4];
-            inks_of(image.pixels[size_t(y * image.width + x)], ink);
-            for (int i = 0; adobe && i < 4; ++i)
-                ink[i] = uint8_t(255 - ink[i]);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
+    static bool started = VIPS_INIT("flagwave-mkflag-tests") == 0;
+    if (!started)
+        throw std::runtime_error("vips does not start");
+    VipsImage* made = vips_image_new_from_memory_copy(image.pixels.data(), image.pixels.size() * 4,
+                                                      image.width, image.height, 4,
+                                                      VIPS_FORMAT_UCHAR);
+    made->Type = VIPS_INTERPRETATION_sRGB;
+    return made;
+}
+
+// Each step of a picture's way to its file: what it is made into, in turn.
+using vips_step = int (*)(VipsImage* in, VipsImage** out);
+
+static int opaque(VipsImage* in, VipsImage** out)
+{
+    return vips_extract_band(in, out, 0, "n", 3, nullptr);
+}
+
+static int grey(VipsImage* in, VipsImage** out)
+{
+    if (vips_extract_band(in, out, 0, nullptr))
+        return -1;
+    (*out)->Type = VIPS_INTERPRETATION_B_W;
+    return 0;
+}
+
+static int grey_alpha(VipsImage* in, VipsImage** out)
+{
+    VipsImage* bands[2];
+    int made = vips_extract_band(in, &bands[0], 0, nullptr)
+            || vips_extract_band(in, &bands[1], 3, nullptr)
+            || vips_bandjoin(bands, out, 2, nullptr);
+    (*out)->Type = VIPS_INTERPRETATION_B_W;
+    return made;
+}
+
+// 8-bit values made 16-bit ones, v to v * 257.
+static int wide(VipsImage* in, VipsImage** out)
+{
+    VipsImage* scaled;
+    if (vips_linear1(in, &scaled, 257, 0, nullptr)
+        || vips_cast(scaled, out, VIPS_FORMAT_USHORT, nullptr))
+        return -1;
+    g_object_unref(scaled);
+    (*out)->Type = in->Bands == 1 ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_RGB16;
+    return 0;
+}
+
+static int cmyk(VipsImage* in, VipsImage** out)
+{
+    VipsImage* rgb;
+    if (opaque(in, &rgb) || vips_colourspace(rgb, out, VIPS_INTERPRETATION_CMYK, nullptr))
+        return -1;
+    g_object_unref(rgb);
+    return 0;
+}
+
+// The orientation, and an Exif block that says it, which vips makes of the
+// orientation only for a JPEG, WebP or HEIF: a PNG takes the block a JPEG got.
+static void give_orientation(VipsImage* image, int orientation)
+{
+    vips_image_set_int(image, VIPS_META_ORIENTATION, orientation);
+    void* jpeg;
+    size_t length;
+    if (vips_image_write_to_buffer(image, ".jpg", &jpeg, &length, nullptr))
+        vips_failed("a JPEG in memory");
+    VipsImage* marked = vips_image_new_from_buffer(jpeg, length, "", nullptr);
+    const void* exif;
+    size_t exif_length;
+    if (!marked || vips_image_get_blob(marked, VIPS_META_EXIF_NAME, &exif, &exif_length))
+        vips_failed("a JPEG in memory");
+    vips_image_set_blob_copy(image, VIPS_META_EXIF_NAME, exif, exif_length);
+    g_object_unref(marked);
+    g_free(jpeg);
+}
+
+// Saves through the steps, each image the next one's input, as the
+// suffix and options say (".png[palette]").
+static void save_with_vips(const picture& image, std::initializer_list<vips_step> steps,
+                           const std::string& path, int orientation,
+                           const char* options)
+{
+    VipsImage* at = vips_picture(image);
+    for (vips_step step : steps) {
+        VipsImage* next;
+        if (step(at, &next))
+            vips_failed(path);
+        g_object_unref(at);
+        at = next;
     }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    if (fclose(file) != 0)
-        failed(path);
+    VipsImage* copied;
+    if (vips_copy(at, &copied, nullptr))
+        vips_failed(path);
+    g_object_unref(at);
+    if (orientation != 1)
+        give_orientation(copied, orientation);
+    void* bytes;
+    size_t length;
+    int written = vips_image_write_to_buffer(copied, options, &bytes, &length, nullptr);
+    g_object_unref(copied);
+    if (written)
+        vips_failed(path);
+    write_file(path, std::string(static_cast<const char*>(bytes), length));
+    g_free(bytes);
 }
 
-void save_picture(const picture& image, saved_as format, const std::string& path)
+// A PNG given a colour profile libpng finds wrong, and warns of: its
+// header gives a length it does not have, compressed as iCCP holds it.
+static void add_odd_profile(const std::string& path)
+{
+    std::string profile = std::string("\0\0\x10\0", 4) + std::string(128, 'p');
+    std::vector<Bytef> packed(compressBound(uLong(profile.size())));
+    uLongf length = uLongf(packed.size());
+    compress(packed.data(), &length, reinterpret_cast<const Bytef*>(profile.data()),
+             uLong(profile.size()));
+    std::string chunk = "iCCPodd" + std::string("\0\0", 2)
+                      + std::string(reinterpret_cast<const char*>(packed.data()), length);
+    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+    auto be32 = [](uLong v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    std::string file = read_file(path);
+    size_t after_header = 8 + 4 + 4 + 13 + 4;
+    write_file(path, file.substr(0, after_header) + be32(chunk.size() - 4) + chunk + be32(sum)
+                         + file.substr(after_header));
+}
+
+bool can_save(saved_as format)
+{
+    if (format != as_heif && format != as_avif)
+        return true;
+    static std::map<saved_as, bool> can;
+    if (can.find(format) == can.end()) {
+        std::string folder = temporary_folder();
+        try {
+            save_picture(draw_picture(16, 16, [](int, int) { return white; }), format,
+                         folder + "/trial");
+            can[format] = true;
+        } catch (const std::runtime_error&) {
+            can[format] = false;
+        }
+        remove_folder(folder);
+    }
+    return can[format];
+}
+
+void save_picture(const picture& image, saved_as format, const std::string& path,
+                  int orientation)
 {
     switch (format) {
     case as_tga:
@@ -490,85 +379,69 @@ void save_picture(const picture& image, saved_as format, const std::string& path
     case as_gif_trimmed:
     case as_gif_interlaced:
         return save_gif(image, format == as_gif_trimmed, format == as_gif_interlaced, path);
-    case as_jpeg:
-    case as_jpeg_grey:
-        return save_jpeg(image, format == as_jpeg_grey, path);
-    case as_cmyk_jpeg:
-        return save_cmyk_jpeg(image, JCS_CMYK, false, path);
-    case as_adobe_cmyk_jpeg:
-        return save_cmyk_jpeg(image, JCS_CMYK, true, path);
-    case as_adobe_ycck_jpeg:
-        return save_cmyk_jpeg(image, JCS_YCCK, true, path);
     case as_bmp32:
         return save_bmp(image, 32, path);
     case as_bmp24:
         return save_bmp(image, 24, path);
     case as_bmp8:
         return save_bmp(image, 8, path);
-    case as_webp:
-    case as_webp_lossy:
-        return save_webp(image, format == as_webp_lossy, path);
-    case as_tiff:
-        return save_tiff(image, path);
-    case as_heif:
-    case as_avif:
-        return save_heif(image, format, path);
     case as_svg:
         return save_svg(image, path);
+    case as_png_grey:
+        return save_with_vips(image, {grey}, path, orientation, ".png");
+    case as_png_grey16:
+        return save_with_vips(image, {grey, wide}, path, orientation, ".png");
+    case as_png_rgb16:
+        return save_with_vips(image, {opaque, wide}, path, orientation, ".png");
+    case as_png_grey_alpha:
+        return save_with_vips(image, {grey_alpha}, path, orientation, ".png");
+    case as_png_indexed:
+        return save_with_vips(image, {opaque}, path, orientation, ".png[palette]");
+    case as_png_keyed:
+        return save_with_vips(image, {}, path, orientation, ".png[palette]");
+    case as_png_interlaced:
+        return save_with_vips(image, {}, path, orientation, ".png[interlace]");
+    case as_jpeg:
+        return save_with_vips(image, {opaque}, path, orientation, ".jpg[Q=95]");
+    case as_jpeg_grey:
+        return save_with_vips(image, {grey}, path, orientation, ".jpg[Q=95]");
+    case as_cmyk_jpeg:
+        return save_with_vips(image, {cmyk}, path, orientation, ".jpg[Q=95]");
+    case as_webp:
+        return save_with_vips(image, {}, path, orientation, ".webp[lossless]");
+    case as_webp_lossy:
+        return save_with_vips(image, {opaque}, path, orientation, ".webp[Q=95]");
+    case as_tiff:
+        return save_with_vips(image, {}, path, orientation, ".tif[compression=lzw]");
+    case as_heif:
+        return save_with_vips(image, {opaque}, path, orientation,
+                              ".heic[Q=95,compression=hevc]");
+    case as_avif:
+        return save_with_vips(image, {opaque}, path, orientation,
+                              ".avif[Q=95,compression=av1]");
+    case as_png_odd_profile:
+        save_with_vips(image, {}, path, orientation, ".png");
+        return add_odd_profile(path);
     default:
-        return save_png(image, format, path);
+        return save_with_vips(image, {}, path, orientation, ".png");
     }
 }
 
 void save_large_corner(saved_as format, int width, int height, const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        failed(path);
-    auto corner_row = [&](int y, int bits, std::vector<uint8_t>* row) {
-        size_t light = y < height / 2 ? size_t(width / 2 * bits / 8) : 0;
-        std::fill(row->begin(), row->end(), 0);
-        std::fill(row->begin(), row->begin() + long(light), 0xFF);
-    };
-    if (format == as_png) {
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (!info || setjmp(png_jmpbuf(png)))
-            failed(path);
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_GRAY,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<uint8_t> row(size_t(width + 7) / 8);
-        for (int y = 0; y < height; ++y) {
-            corner_row(y, 1, &row);
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-    } else {
-        jpeg_compress_struct encoder;
-        jpeg_error_mgr errors;
-        encoder.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&encoder);
-        jpeg_stdio_dest(&encoder, file);
-        encoder.image_width = JDIMENSION(width);
-        encoder.image_height = JDIMENSION(height);
-        encoder.input_components = 1;
-        encoder.in_color_space = JCS_GRAYSCALE;
-        jpeg_set_defaults(&encoder);
-        jpeg_start_compress(&encoder, TRUE);
-        std::vector<uint8_t> row(static_cast<size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            corner_row(y, 8, &row);
-            JSAMPROW rows[1] = {row.data()};
-            jpeg_write_scanlines(&encoder, rows, 1);
-        }
-        jpeg_finish_compress(&encoder);
-        jpeg_destroy_compress(&encoder);
-    }
-    if (fclose(file) != 0)
-        failed(path);
+    VipsImage *quarter, *lit, *whole;
+    if (vips_black(&quarter, width / 2, height / 2, nullptr)
+        || vips_linear1(quarter, &lit, 1, 255, "uchar", TRUE, nullptr)
+        || vips_embed(lit, &whole, 0, 0, width, height, nullptr))
+        vips_failed(path);
+    whole->Type = VIPS_INTERPRETATION_B_W;
+    int written = format == as_png ? vips_pngsave(whole, path.c_str(), "bitdepth", 1, nullptr)
+                                   : vips_jpegsave(whole, path.c_str(), nullptr);
+    g_object_unref(quarter);
+    g_object_unref(lit);
+    g_object_unref(whole);
+    if (written)
+        vips_failed(path);
 }
 
 std::vector<std::string> within_memory(int megabytes, const std::string& program,
@@ -598,46 +471,3 @@ bool memory_limits_work(int megabytes)
     return works[megabytes];
 }
 
-static std::string be32(uint32_t value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-// The TIFF block of an Exif segment, after its marker, length and "Exif\0\0".
-static std::string exif_tiff(int orientation)
-{
-    return exif_segment(orientation, orientation % 2).substr(4 + 6);
-}
-
-void add_orientation(const std::string& path, saved_as format, int orientation)
-{
-    std::string file = read_file(path);
-    if (format == as_jpeg) {
-        write_file(path,
-                   file.substr(0, 2) + exif_segment(orientation, orientation % 2) + file.substr(2));
-    } else if (format == as_png) {
-        std::string chunk = "eXIf" + exif_tiff(orientation);
-        uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
-        size_t after_header = 8 + 4 + 4 + 13 + 4;
-        write_file(path, file.substr(0, after_header) + be32(uint32_t(chunk.size() - 4)) + chunk
-                             + be32(uint32_t(sum)) + file.substr(after_header));
-    } else if (format == as_webp || format == as_webp_lossy) {
-        WebPData whole = {reinterpret_cast<const uint8_t*>(file.data()), file.size()};
-        std::string block = exif_tiff(orientation);
-        WebPData exif = {reinterpret_cast<const uint8_t*>(block.data()), block.size()};
-        WebPMux* mux = WebPMuxCreate(&whole, 1);
-        WebPData marked = {nullptr, 0};
-        if (!mux || WebPMuxSetChunk(mux, "EXIF", &exif, 1) != WEBP_MUX_OK
-            || WebPMuxAssemble(mux, &marked) != WEBP_MUX_OK)
-            failed(path);
-        write_file(path, std::string(reinterpret_cast<const char*>(marked.bytes), marked.size));
-        WebPDataClear(&marked);
-        WebPMuxDelete(mux);
-    } else {
-        TIFF* tiff = TIFFOpen(path.c_str(), "r+");
-        if (!tiff || !TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(orientation))
-            || !TIFFRewriteDirectory(tiff))
-            failed(path);
-        TIFFClose(tiff);
-    }
-}

@@ -1,5 +1,6 @@
 // Small generated pictures, saved in every format and colour model that
-// flagwave-mkflag reads.
+// flagwave-mkflag reads: by libvips, but for the formats it cannot write
+// as the tests need them.
 #pragma once
 
 #include <stdint.h>
@@ -29,15 +30,13 @@ enum saved_as {
     as_png_grey16,        // 16-bit grey
     as_png_rgb16,         // 16-bit red, green and blue
     as_png_grey_alpha,    // 8-bit grey and alpha
-    as_png_indexed,       // a palette in the order colours first come, no colour key
+    as_png_indexed,       // a palette, no colour key
     as_png_keyed,         // a palette whose transparent entries a tRNS chunk names
     as_png_interlaced,    // Adam7, with alpha
     as_png_odd_profile,   // with a colour profile libpng finds wrong, and warns of
     as_jpeg,
     as_jpeg_grey,
-    as_cmyk_jpeg,         // four inks, stored as they are, with no Adobe marker
-    as_adobe_cmyk_jpeg,   // inverted, with an Adobe marker, as Photoshop writes it
-    as_adobe_ycck_jpeg,   // the same inks in YCCK
+    as_cmyk_jpeg,         // four inks, as Photoshop stores them
     as_bmp32,             // 32-bit BGRA, alpha in the fourth byte
     as_bmp24,
     as_bmp8,              // 8-bit indexed, its palette in the order colours first come
@@ -60,8 +59,10 @@ enum saved_as {
 // and a transparent colour (alpha below 128), and gets a second frame, the
 // first one inverted, so that taking the wrong frame shows; trimmed, the
 // first frame covers only the box around the opaque pixels, and the
-// logical screen all the picture.
-void save_picture(const picture& image, saved_as format, const std::string& path);
+// logical screen all the picture. An orientation other than 1 is written
+// as Exif in a JPEG, PNG or WebP and as the TIFF's own tag.
+void save_picture(const picture& image, saved_as format, const std::string& path,
+                  int orientation = 1);
 
 // Whether this machine's libheif has an encoder for the format (as_heif or
 // as_avif); the others always can be saved.
@@ -80,7 +81,3 @@ bool memory_limits_work(int megabytes);
 std::vector<std::string> within_memory(int megabytes, const std::string& program,
                                        const std::vector<std::string>& arguments,
                                        std::string* runner);
-
-// Marks a JPEG, PNG, WebP or TIFF file saved as format with an
-// orientation, 1 to 8: an Exif block in the first three, the TIFF's tag.
-void add_orientation(const std::string& path, saved_as format, int orientation);

@@ -68,7 +68,7 @@ done <"$work/needed" | sort -u >"$work/wanted"
 field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort -u >"$work/depends"
 diff "$work/wanted" "$work/depends" >&2 ||
     fail "Depends is not the packages of the needed libraries (< needed, > Depends)"
-field Depends | tr ',' '\n' | grep -qv '(>=' &&
+field Depends | tr ',' '\n' | grep -qvE '\((>=|>>)' &&
     fail "a dependency without a version: $(field Depends)"
 
 # Every tag lintian has, down to the pedantic, informational and

@@ -1,12 +1,15 @@
-// A picture made into the flag's two tones: its format known by its first
-// bytes, decoded by that format's library, resampled to the flag and split
-// at the threshold.
+// A picture made into the flag's two tones: read apart from the program,
+// in a process of its own held to the memory this one has and to a time,
+// so that a picture made to exhaust either is refused, never the program
+// killed; then split at the threshold.
 #pragma once
 
 #include <stdint.h>
 
 #include "tools/common/flag_bmp.h"
 #include "tools/mkflag/mkflag_options.h"
+
+constexpr int reading_seconds = 10;  // of processor time, that reading a picture may take
 
 // options->input is a file, or "-" for standard input. False, with why
 // saying what is wrong with the picture, if it cannot be made.

@@ -29,12 +29,6 @@ static const double* linear_values()
     return linear;
 }
 
-double linear_luminance(uint8_t red, uint8_t green, uint8_t blue)
-{
-    const double* values = linear_values();
-    return red_weight * values[red] + green_weight * values[green] + blue_weight * values[blue];
-}
-
 uint8_t luminance_level(double linear_value)
 {
     double level = encode(linear_value) * 255 + 0.5;

@@ -5,9 +5,6 @@
 
 #include <stdint.h>
 
-// A colour's luminance in linear light, 0 to 1.
-double linear_luminance(uint8_t red, uint8_t green, uint8_t blue);
-
 // A linear luminance as a level from 0 to 255.
 uint8_t luminance_level(double linear);
 

@@ -1,22 +1,14 @@
 #include "tools/mkflag/picture_input.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdarg.h>
-#include <stdlib.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-constexpr size_t copy_chunk = 1 << 16;
-
-static uint64_t memory_limit;  // what a picture's decoding may take; 0 for the machine's memory
-
-static double memory_for_pictures()
-{
-    if (memory_limit)
-        return double(memory_limit);
-    return double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
-}
+#include <algorithm>
 
 static bool say(char* why, int why_size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
@@ -31,11 +23,26 @@ static bool say(char* why, int why_size, const char* format, ...)
     return false;
 }
 
-static size_t read_file(picture_input* in, void* bytes, size_t count)
+// The streamed input's next bytes: -1 for a failed read, and past the bound.
+static gint64 read_stream(VipsSourceCustom*, void* bytes, gint64 length, void* data)
 {
-    size_t got = fread(bytes, 1, count, in->file);
-    if (got < count && ferror(in->file) && !in->error)
-        in->error = errno ? errno : EIO;
+    auto* in = static_cast<picture_input*>(data);
+    if (in->sniffing && in->taken >= sniff_bound)
+        return 0;
+    if (in->taken >= stream_bound) {
+        in->too_long = true;
+        return -1;
+    }
+    size_t count = size_t(std::min<uint64_t>(uint64_t(length), stream_bound - in->taken));
+    ssize_t got;
+    do
+        got = read(in->descriptor, bytes, count);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        in->error = errno;
+        return -1;
+    }
+    in->taken += uint64_t(got);
     return got;
 }
 
@@ -43,19 +50,30 @@ static size_t read_file(picture_input* in, void* bytes, size_t count)
 static bool usable(picture_input* in, char* why, int why_size)
 {
     struct stat info;
-    if (fstat(fileno(in->file), &info) != 0)
+    if (fstat(in->descriptor, &info) != 0)
         return say(why, why_size, "cannot read %s: %s", in->name, strerror(errno));
     if (S_ISDIR(info.st_mode))
         return say(why, why_size, "cannot read %s: %s", in->name, strerror(EISDIR));
-    if (isatty(fileno(in->file)))
+    if (isatty(in->descriptor))
         return say(why, why_size, "cannot read %s: it is a terminal; name a picture, or pipe one"
                    " in", in->name);
-    // Standard input redirected from a file may stand anywhere in it.
-    in->seekable = S_ISREG(info.st_mode) && ftello(in->file) == 0;
-    in->head_length = read_file(in, in->head, head_size);
-    if (in->error)
-        return say_unreadable(in, in->error, why, why_size);
-    if (in->head_length == 0)
+    // Standard input redirected from a file may stand anywhere in it, and
+    // is read from there.
+    in->streamed = !S_ISREG(info.st_mode) || in->descriptor == STDIN_FILENO;
+    if (in->streamed) {
+        VipsSourceCustom* custom = vips_source_custom_new();
+        g_signal_connect(custom, "read", G_CALLBACK(read_stream), in);
+        in->source = VIPS_SOURCE(custom);
+    } else {
+        in->source = vips_source_new_from_descriptor(in->descriptor);
+    }
+    if (!in->source)
+        return say(why, why_size, "cannot read %s: %s", in->name, vips_error_buffer());
+    unsigned char* head;
+    gint64 got = vips_source_sniff_at_most(in->source, &head, 1);
+    if (got < 0 || in->error)
+        return say_unreadable(in, why, why_size);
+    if (got == 0)
         return say(why, why_size, "%s is empty", in->name);
     return true;
 }
@@ -65,11 +83,11 @@ bool open_picture_input(picture_input* in, const char* path, char* why, int why_
     *in = {};
     if (strcmp(path, "-") == 0) {
         in->name = "standard input";
-        in->file = stdin;
+        in->descriptor = STDIN_FILENO;
     } else {
         in->name = path;
-        in->file = fopen(path, "rb");
-        if (!in->file)
+        in->descriptor = open(path, O_RDONLY | O_CLOEXEC);
+        if (in->descriptor < 0)
             return say(why, why_size, "cannot read %s: %s", path, strerror(errno));
     }
     if (!usable(in, why, why_size)) {
@@ -79,114 +97,14 @@ bool open_picture_input(picture_input* in, const char* path, char* why, int why_
     return true;
 }
 
-size_t read_input(picture_input* in, void* bytes, size_t count)
-{
-    auto* to = static_cast<uint8_t*>(bytes);
-    size_t given = 0;
-    for (; given < count && in->head_given < in->head_length; ++given)
-        to[given] = in->head[in->head_given++];
-    return given + (given < count ? read_file(in, to + given, count - given) : 0);
-}
-
-static const char* scratch_folder()
-{
-    const char* folder = getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
-
-// A file for the copy, unlinked at once so that nothing is left behind.
-static FILE* scratch_file()
-{
-    char path[4096];
-    snprintf(path, sizeof path, "%s/flagwave-mkflag-XXXXXX", scratch_folder());
-    int descriptor = mkstemp(path);
-    if (descriptor < 0)
-        return nullptr;
-    unlink(path);
-    FILE* file = fdopen(descriptor, "w+b");
-    if (!file)
-        close(descriptor);
-    return file;
-}
-
-bool make_input_seekable(picture_input* in, char* why, int why_size)
-{
-    if (!in->seekable) {
-        FILE* copy = scratch_file();
-        if (!copy)
-            return say(why, why_size, "cannot keep a copy of %s in %s to read it: %s", in->name,
-                       scratch_folder(), strerror(errno));
-        static uint8_t chunk[copy_chunk];
-        size_t got;
-        while ((got = read_input(in, chunk, sizeof chunk)) > 0) {
-            if (fwrite(chunk, 1, got, copy) != got) {
-                int error = errno;
-                fclose(copy);
-                return say(why, why_size, "cannot keep a copy of %s in %s to read it: %s",
-                           in->name, scratch_folder(), strerror(error));
-            }
-        }
-        if (in->error) {
-            fclose(copy);
-            return say_unreadable(in, in->error, why, why_size);
-        }
-        if (in->file != stdin)
-            fclose(in->file);
-        in->file = copy;
-        in->seekable = true;
-    }
-    in->head_given = in->head_length = 0;  // the file gives them again
-    if (fflush(in->file) != 0 || fseeko(in->file, 0, SEEK_SET) != 0)
-        return say_unreadable(in, errno, why, why_size);
-    return true;
-}
-
-bool read_rest_of_input(picture_input* in, uint8_t** bytes, size_t* length, char* why,
-                        int why_size)
-{
-    size_t capacity = copy_chunk;
-    struct stat info;
-    if (in->seekable && fstat(fileno(in->file), &info) == 0 && info.st_size > 0)
-        capacity = size_t(info.st_size) + 1;  // one more, to see the end
-    *bytes = nullptr;
-    *length = 0;
-    for (;;) {
-        auto* grown = double(capacity) <= memory_for_pictures()
-                        ? static_cast<uint8_t*>(realloc(*bytes, capacity)) : nullptr;
-        if (!grown) {
-            free(*bytes);
-            *bytes = nullptr;
-            return say(why, why_size, "not enough memory to read %s", in->name);
-        }
-        *bytes = grown;
-        *length += read_input(in, *bytes + *length, capacity - *length);
-        if (in->error) {
-            free(*bytes);
-            *bytes = nullptr;
-            return say_unreadable(in, in->error, why, why_size);
-        }
-        if (*length < capacity)
-            return true;
-        capacity *= 2;
-    }
-}
-
 void close_picture_input(picture_input* in)
 {
-    if (in->file && in->file != stdin)
-        fclose(in->file);
-    in->file = nullptr;
-}
-
-void limit_picture_memory(uint64_t bytes)
-{
-    memory_limit = bytes;
-}
-
-bool memory_allows(const picture_input* in, int64_t width, int64_t height, double bytes,
-                   char* why, int why_size)
-{
-    return bytes <= memory_for_pictures() || say_out_of_memory(in, width, height, why, why_size);
+    if (in->source)
+        g_object_unref(in->source);
+    in->source = nullptr;
+    if (in->descriptor > STDIN_FILENO)
+        close(in->descriptor);
+    in->descriptor = -1;
 }
 
 bool say_cut_short(const picture_input* in, char* why, int why_size)
@@ -199,16 +117,22 @@ bool say_damaged(const picture_input* in, const char* reason, char* why, int why
     return say(why, why_size, "%s is damaged: %s", in->name, reason);
 }
 
-bool say_unreadable(const picture_input* in, int error, char* why, int why_size)
+bool say_unreadable(const picture_input* in, char* why, int why_size)
 {
-    return say(why, why_size, "cannot read %s: %s", in->name, strerror(error));
+    if (in->too_long)
+        return say(why, why_size, "cannot read %s: it goes on past %llu MiB, more than a picture"
+                   " read as it comes may take; name its file instead", in->name,
+                   (unsigned long long)(stream_bound >> 20));
+    return say(why, why_size, "cannot read %s: %s", in->name,
+               strerror(in->error ? in->error : EIO));
 }
 
-bool say_out_of_memory(const picture_input* in, int64_t width, int64_t height, char* why,
-                       int why_size)
+bool say_out_of_memory(const char* name, int64_t width, int64_t height, char* why, int why_size)
 {
-    return say(why, why_size, "not enough memory to read %s (%lld×%lld)", in->name,
-               (long long)width, (long long)height);
+    if (width <= 0 || height <= 0)
+        return say(why, why_size, "not enough memory to read %s", name);
+    return say(why, why_size, "not enough memory to read %s (%lld×%lld)", name, (long long)width,
+               (long long)height);
 }
 
 bool say_no_pixels(const picture_input* in, int64_t width, int64_t height, char* why,
@@ -216,4 +140,10 @@ bool say_no_pixels(const picture_input* in, int64_t width, int64_t height, char*
 {
     return say(why, why_size, "%s has no pixels: it is %lld×%lld", in->name, (long long)width,
                (long long)height);
+}
+
+bool say_not_a_picture(const picture_input* in, char* why, int why_size)
+{
+    return say(why, why_size, "%s is not a picture in a format flagwave-mkflag reads (PNG, JPEG,"
+               " GIF, WebP, HEIF, AVIF, TIFF, BMP, TGA, SVG, ...)", in->name);
 }
