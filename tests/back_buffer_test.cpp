@@ -7,7 +7,7 @@
 
 namespace {
 
-class BackBuffer : public testing::Test {
+class back_buffer_writes : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(BackBuffer, ClearZeroesEveryByte)
+TEST_F(back_buffer_writes, clear_zeroes_every_byte)
 {
     EXPECT_EQ(written(), 0);
 }
@@ -36,7 +36,7 @@ struct plot_case {
     int first_offset;  // -1 when nothing may be written
 };
 
-TEST_F(BackBuffer, PlotPairClipsAsUnsigned)
+TEST_F(back_buffer_writes, plot_pair_clips_as_unsigned)
 {
     const plot_case cases[] = {
         {0, 0, 0},          {318, 199, 63998},  {318, 0, 318},     {0, 199, 63680},
@@ -57,7 +57,7 @@ TEST_F(BackBuffer, PlotPairClipsAsUnsigned)
     }
 }
 
-TEST_F(BackBuffer, PlotPairTakesTheLowByteOfTheColour)
+TEST_F(back_buffer_writes, plot_pair_takes_the_low_byte_of_the_colour)
 {
     plot_pair(10, 10, 256 + 7);
     EXPECT_EQ(back_buffer[10 * 320 + 10], 7);
@@ -66,7 +66,7 @@ TEST_F(BackBuffer, PlotPairTakesTheLowByteOfTheColour)
     EXPECT_EQ(back_buffer[10 * 320 + 20], 255);
 }
 
-TEST_F(BackBuffer, PlotPairAtStoresThePairsTwoBytesAtItsOffset)
+TEST_F(back_buffer_writes, plot_pair_at_stores_the_pairs_two_bytes_at_its_offset)
 {
     EXPECT_EQ(pair_of(7), 0x0707);
     EXPECT_EQ(pair_of(255), 0xffff);
@@ -80,7 +80,7 @@ TEST_F(BackBuffer, PlotPairAtStoresThePairsTwoBytesAtItsOffset)
     }
 }
 
-TEST_F(BackBuffer, TheLaterOfOverlappingPairsWins)
+TEST_F(back_buffer_writes, the_later_of_overlapping_pairs_wins)
 {
     plot_pair(10, 3, 1);
     plot_pair(11, 3, 2);

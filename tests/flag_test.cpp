@@ -17,13 +17,13 @@ uint8_t row_and_column(int row, int column)
     return uint8_t(row * 3 + column);
 }
 
-class LoadFlag : public testing::Test {
+class flag_loading : public testing::Test {
 protected:
     void TearDown() override { release_flag(); }
     std::string folder = temporary_folder();
 };
 
-TEST_F(LoadFlag, ReadsTheColourTableAndRowsInFileOrder)
+TEST_F(flag_loading, reads_the_colour_table_and_rows_in_file_order)
 {
     std::vector<uint8_t> pixels = make_pixels(row_and_column);
     std::string path = write_flag_file(folder, pixels);
@@ -36,7 +36,7 @@ TEST_F(LoadFlag, ReadsTheColourTableAndRowsInFileOrder)
     EXPECT_EQ(memcmp(pixel_block(), pixels.data(), pixels.size()), 0);
 }
 
-TEST_F(LoadFlag, ReadsAnotherWidthAsRowsOf200)
+TEST_F(flag_loading, reads_another_width_as_rows_of_200)
 {
     // A 150-wide file: its rows run on into the next, so the picture shears.
     std::vector<uint8_t> narrow(150 * 120);
@@ -50,7 +50,7 @@ TEST_F(LoadFlag, ReadsAnotherWidthAsRowsOf200)
     EXPECT_EQ(pixel_block()[90 * 200], 0);  // past the file's end
 }
 
-TEST_F(LoadFlag, LeavesWhatAShortFileLacksAsZero)
+TEST_F(flag_loading, leaves_what_a_short_file_lacks_as_zero)
 {
     const size_t lengths[] = {0, 1, 54, 1078, 1078 + 10};
     for (size_t length : lengths) {
@@ -65,7 +65,7 @@ TEST_F(LoadFlag, LeavesWhatAShortFileLacksAsZero)
     }
 }
 
-TEST_F(LoadFlag, ProgramsThePaletteAfterTheRead)
+TEST_F(flag_loading, programs_the_palette_after_the_read)
 {
     dac[200][0] = 0;
     load_flag(write_flag_file(folder, make_pixels(row_and_column)).c_str());
@@ -87,7 +87,7 @@ FILE* pipe_of(const std::string& bytes)
     return stream;
 }
 
-TEST_F(LoadFlag, ReadsFromAPipeAsFromTheFile)
+TEST_F(flag_loading, reads_from_a_pipe_as_from_the_file)
 {
     std::vector<uint8_t> pixels = make_pixels(row_and_column);
     std::string file = read_file(write_flag_file(folder, pixels));
@@ -113,7 +113,7 @@ TEST_F(LoadFlag, ReadsFromAPipeAsFromTheFile)
     }
 }
 
-TEST(LoadFlagFailure, AStreamThatCannotBeReadSaysSoByItsName)
+TEST(flag_loading_failure, a_stream_that_cannot_be_read_says_so_by_its_name)
 {
     std::string folder = temporary_folder();
     EXPECT_EXIT(
@@ -125,14 +125,14 @@ TEST(LoadFlagFailure, AStreamThatCannotBeReadSaysSoByItsName)
         testing::ExitedWithCode(1), "cannot read standard input: Is a directory");
 }
 
-TEST(LoadFlagFailure, MissingFileEndsWithTheReason)
+TEST(flag_loading_failure, missing_file_ends_with_the_reason)
 {
     std::string path = temporary_folder() + "/flag.bmp";
     EXPECT_EXIT(load_flag(path.c_str()), testing::ExitedWithCode(1),
                 "cannot open .*/flag.bmp: No such file or directory");
 }
 
-TEST(LoadFlagFailure, ADirectoryIsAReadErrorNotAShortFile)
+TEST(flag_loading_failure, a_directory_is_a_read_error_not_a_short_file)
 {
     std::string path = temporary_folder() + "/flag.bmp";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);

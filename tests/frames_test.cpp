@@ -75,7 +75,7 @@ const struct {
     {"random", random_index},
 };
 
-TEST(Frames, EqualTheLiteralRendererForFlagsOfEveryKind)
+TEST(frames, equal_the_literal_renderer_for_flags_of_every_kind)
 {
     for (const auto& flag : flags) {
         use_flag(make_pixels(flag.rule));
@@ -84,7 +84,7 @@ TEST(Frames, EqualTheLiteralRendererForFlagsOfEveryKind)
     release_flag();
 }
 
-TEST(Frames, EqualTheLiteralRendererForLoadedFiles)
+TEST(frames, equal_the_literal_renderer_for_loaded_files)
 {
     std::string folder = temporary_folder();
     std::vector<uint8_t> other_width(173 * 120);
@@ -107,7 +107,7 @@ TEST(Frames, EqualTheLiteralRendererForLoadedFiles)
 
 // The wave repeats every full turn, and a phase between two of the cycle's
 // draws the one below it.
-TEST(Frames, OfPhasesOutsideTheCycleAreTheCyclesFramesBelowThem)
+TEST(frames, of_phases_outside_the_cycle_are_the_cycles_frames_below_them)
 {
     use_flag(make_pixels(random_index));
     expect_frames_match_literal("odd-phases", {
@@ -129,7 +129,7 @@ void draw_backwards(int16_t phase)
         }
 }
 
-TEST(Frames, KeepTheLaterOfOverlappingPairs)
+TEST(frames, keep_the_later_of_overlapping_pairs)
 {
     use_flag(make_pixels(flags[2].rule));  // a checkerboard: neighbours differ
     for (int16_t phase : {int16_t(0), int16_t(150)}) {
@@ -140,7 +140,7 @@ TEST(Frames, KeepTheLaterOfOverlappingPairs)
     release_flag();
 }
 
-TEST(Frames, TheFilesColourTableChangesNothing)
+TEST(frames, the_files_colour_table_changes_nothing)
 {
     use_flag(make_pixels(random_index));
     std::vector<uint8_t> before = frame_of(draw_wave, 60);
@@ -149,7 +149,7 @@ TEST(Frames, TheFilesColourTableChangesNothing)
     release_flag();
 }
 
-TEST(Frames, AreDrawnFromTheFlagAsItIsNow)
+TEST(frames, are_drawn_from_the_flag_as_it_is_now)
 {
     use_flag(std::vector<uint8_t>(24000, 0));
     std::vector<uint8_t> before = frame_of(draw_wave, 0);
@@ -160,7 +160,7 @@ TEST(Frames, AreDrawnFromTheFlagAsItIsNow)
     release_flag();
 }
 
-TEST(Frames, LeaveUncoveredPixelsBlack)
+TEST(frames, leave_uncovered_pixels_black)
 {
     use_flag(make_pixels(random_index));
     std::vector<uint8_t> frame = frame_of(draw_wave, 0);

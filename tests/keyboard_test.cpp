@@ -13,13 +13,13 @@ void take_every_key()
         continue;
 }
 
-class KeyQueue : public testing::Test {
+class key_queue : public testing::Test {
 protected:
     void SetUp() override { take_every_key(); }
     void TearDown() override { take_every_key(); }
 };
 
-TEST_F(KeyQueue, WaitingNeitherWaitsNorTakes)
+TEST_F(key_queue, waiting_neither_waits_nor_takes)
 {
     EXPECT_EQ(key_waiting(), 0);
     push_key(30);
@@ -27,7 +27,7 @@ TEST_F(KeyQueue, WaitingNeitherWaitsNorTakes)
     EXPECT_NE(key_waiting(), 0);
 }
 
-TEST_F(KeyQueue, ReadTakesExactlyOneKey)
+TEST_F(key_queue, read_takes_exactly_one_key)
 {
     push_key(30);
     push_key(31);
@@ -37,7 +37,7 @@ TEST_F(KeyQueue, ReadTakesExactlyOneKey)
     EXPECT_EQ(key_waiting(), 0);
 }
 
-TEST_F(KeyQueue, KeysComeOutInTheOrderTheyWentIn)
+TEST_F(key_queue, keys_come_out_in_the_order_they_went_in)
 {
     const uint16_t order[] = {7, 3, 9};
     for (uint16_t code : order)
@@ -52,7 +52,7 @@ TEST_F(KeyQueue, KeysComeOutInTheOrderTheyWentIn)
     EXPECT_EQ(code, 99) << "nothing taken is nothing written";
 }
 
-TEST_F(KeyQueue, RefusesKeysWhenFullAndKeepsTheQueuedOnes)
+TEST_F(key_queue, refuses_keys_when_full_and_keeps_the_queued_ones)
 {
     for (int k = 0; k < key_queue_size; ++k)
         EXPECT_TRUE(push_key(uint16_t(100 + k)));
@@ -70,7 +70,7 @@ TEST_F(KeyQueue, RefusesKeysWhenFullAndKeepsTheQueuedOnes)
 }
 
 // With no display, or the headless one that hears nothing, no key can come.
-TEST(KeyQueueDeath, ReadingWithNoKeyThatCanComeEndsRatherThanHangs)
+TEST(key_queue_death, reading_with_no_key_that_can_come_ends_rather_than_hangs)
 {
     for (uint16_t mode : {text_mode, graphics_mode}) {
         take_every_key();

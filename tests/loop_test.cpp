@@ -77,7 +77,7 @@ std::vector<std::string> calls_of(const demo_run& run)
     return calls;
 }
 
-TEST(FrameLoop, ShutsDownInOrderAfterAKeyWhicheverFrameItComesAfter)
+TEST(frame_loop, shuts_down_in_order_after_a_key_whichever_frame_it_comes_after)
 {
     const std::vector<std::string> two_frames = {"key_waiting 0", "clear_back_buffer",
                                                  "present_back_buffer", "key_waiting 0",
@@ -106,7 +106,7 @@ TEST(FrameLoop, ShutsDownInOrderAfterAKeyWhicheverFrameItComesAfter)
     }
 }
 
-TEST(FrameLoop, ProgramsThePaletteAfterTheModeAndBeforeTheBuffer)
+TEST(frame_loop, programs_the_palette_after_the_mode_and_before_the_buffer)
 {
     demo_run run = run_demo(0, 1);
     ASSERT_GE(run.lines.size(), 258u);
@@ -122,7 +122,7 @@ TEST(FrameLoop, ProgramsThePaletteAfterTheModeAndBeforeTheBuffer)
     EXPECT_EQ(run.lines[257], "allocate_back_buffer");
 }
 
-TEST(FrameLoop, DrawsThePhasesInTurnAndWrapsAfter330)
+TEST(frame_loop, draws_the_phases_in_turn_and_wraps_after_330)
 {
     const int frames = 14;
     demo_run run = run_demo(frames, 1);
@@ -144,7 +144,7 @@ TEST(FrameLoop, DrawsThePhasesInTurnAndWrapsAfter330)
     release_flag();
 }
 
-TEST(Phase, StepsBy30AndNeverReaches360)
+TEST(phase, steps_by_30_and_never_reaches_360)
 {
     int16_t phase = 0;
     for (int k = 1; k <= 24; ++k) {

@@ -44,7 +44,7 @@ void close_nothing() {}
 
 const display_ops clocked_display = {show_nothing, wait_on_the_tests_clock, close_nothing};
 
-TEST(Pacing, OneFramesTimeAtEachRate)
+TEST(pacing, one_frames_time_at_each_rate)
 {
     const struct {
         int fps;
@@ -54,7 +54,7 @@ TEST(Pacing, OneFramesTimeAtEachRate)
         EXPECT_EQ(frame_interval_ns(c.fps), c.interval) << c.fps << " fps";
 }
 
-TEST(Pacing, NextFrameIsDueOneFrameOnUnlessTheLoopStalled)
+TEST(pacing, next_frame_is_due_one_frame_on_unless_the_loop_stalled)
 {
     constexpr int64_t frame = 10;
     const struct {
@@ -72,7 +72,7 @@ TEST(Pacing, NextFrameIsDueOneFrameOnUnlessTheLoopStalled)
         EXPECT_EQ(next_frame_due(c.due, c.now, frame), c.next) << c.what;
 }
 
-class PacedLoop : public testing::Test {
+class paced_loop : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(allocate_back_buffer()); }
     void TearDown() override
@@ -104,7 +104,7 @@ protected:
     }
 };
 
-TEST_F(PacedLoop, HoldsTheRateWhateverADrawingCosts)
+TEST_F(paced_loop, holds_the_rate_whatever_a_drawing_costs)
 {
     const struct {
         const char* what;
@@ -129,7 +129,7 @@ TEST_F(PacedLoop, HoldsTheRateWhateverADrawingCosts)
             << c.what;
 }
 
-TEST_F(PacedLoop, AKeyEndsTheWaitWhenItComes)
+TEST_F(paced_loop, a_key_ends_the_wait_when_it_comes)
 {
     fps_to_open = 1;
     now_ns = 1;

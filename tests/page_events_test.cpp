@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(PageEvents, OnlyKeysThatMakeAKeystrokeEndTheDemo)
+TEST(page_events, only_keys_that_make_a_keystroke_end_the_demo)
 {
     const struct {
         const char* key;
@@ -36,7 +36,7 @@ TEST(PageEvents, OnlyKeysThatMakeAKeystrokeEndTheDemo)
     }
 }
 
-TEST(PageEvents, AClickOrATapIsEnterAndNothingIsNothing)
+TEST(page_events, a_click_or_a_tap_is_enter_and_nothing_is_nothing)
 {
     display_events events = {};
     take_page_event(page_event_click, nullptr, 0, &events);

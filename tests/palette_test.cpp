@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(DacExpansion, RoundsSixBitsToEight)
+TEST(dac_expansion, rounds_six_bits_to_eight)
 {
     const struct {
         uint8_t level, expanded;
@@ -16,7 +16,7 @@ TEST(DacExpansion, RoundsSixBitsToEight)
         EXPECT_EQ(expand_dac_level(c.level), c.expanded) << "level " << int(c.level);
 }
 
-TEST(DacExpansion, IsMonotonicAndSpansTheRange)
+TEST(dac_expansion, is_monotonic_and_spans_the_range)
 {
     for (int level = 1; level < 64; ++level)
         EXPECT_GT(expand_dac_level(uint8_t(level)), expand_dac_level(uint8_t(level - 1)));
@@ -24,13 +24,13 @@ TEST(DacExpansion, IsMonotonicAndSpansTheRange)
 
 // Every level, against the nearest 8-bit value worked out in floating
 // point: bit replication, the usual shortcut, is off by one at several.
-TEST(DacExpansion, EveryLevelIsTheNearestEightBitValue)
+TEST(dac_expansion, every_level_is_the_nearest_eight_bit_value)
 {
     for (int level = 0; level < 64; ++level)
         EXPECT_EQ(expand_dac_level(uint8_t(level)), lround(level * 255.0 / 63.0)) << "level " << level;
 }
 
-TEST(Dac, KeepsTheLowSixBitsOfEachComponent)
+TEST(dac, keeps_the_low_six_bits_of_each_component)
 {
     set_palette_entry(5, 0x41, 0xFF, 0x140);
     EXPECT_EQ(dac[5][0], 0x01);
@@ -38,7 +38,7 @@ TEST(Dac, KeepsTheLowSixBitsOfEachComponent)
     EXPECT_EQ(dac[5][2], 0x00);
 }
 
-TEST(Dac, TakesOnlyTheLowByteOfTheIndex)
+TEST(dac, takes_only_the_low_byte_of_the_index)
 {
     set_palette_entry(256 + 9, 1, 2, 3);
     EXPECT_EQ(dac[9][0], 1);
@@ -46,13 +46,13 @@ TEST(Dac, TakesOnlyTheLowByteOfTheIndex)
     EXPECT_EQ(dac[9][2], 3);
 }
 
-TEST(Dac, ShowsEntriesAsOpaqueArgb)
+TEST(dac, shows_entries_as_opaque_argb)
 {
     set_palette_entry(3, 63, 32, 0);
     EXPECT_EQ(dac_argb(3), 0xFFFF8200u);
 }
 
-TEST(Palette, IsFourRampsOfSixtyFourLevels)
+TEST(palette, is_four_ramps_of_sixty_four_levels)
 {
     for (auto& entry : dac)
         entry[0] = entry[1] = entry[2] = 0x2A;

@@ -85,7 +85,7 @@ display_events events_of(bool closed, bool picture_lost)
     return events;
 }
 
-class HostScreen : public testing::Test {
+class host_screen : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -106,7 +106,7 @@ protected:
     }
 };
 
-TEST_F(HostScreen, AModeSetOpensTheDisplayOnceAndTextModeClosesIt)
+TEST_F(host_screen, a_mode_set_opens_the_display_once_and_text_mode_closes_it)
 {
     set_video_mode(graphics_mode);
     set_video_mode(graphics_mode);
@@ -115,7 +115,7 @@ TEST_F(HostScreen, AModeSetOpensTheDisplayOnceAndTextModeClosesIt)
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "close"}));
 }
 
-TEST_F(HostScreen, APresentHandsTheDisplayTheFrameAsItWasDrawn)
+TEST_F(host_screen, a_present_hands_the_display_the_frame_as_it_was_drawn)
 {
     set_video_mode(graphics_mode);
     memset(back_buffer, 0x2A, screen_bytes);
@@ -130,7 +130,7 @@ TEST_F(HostScreen, APresentHandsTheDisplayTheFrameAsItWasDrawn)
     EXPECT_EQ(shown[1].colours[9], 0xFFFF007Du);
 }
 
-TEST_F(HostScreen, TheColoursAreSaidToChangeOnlyWhenTheyHave)
+TEST_F(host_screen, the_colours_are_said_to_change_only_when_they_have)
 {
     const struct {
         const char* what;
@@ -153,7 +153,7 @@ TEST_F(HostScreen, TheColoursAreSaidToChangeOnlyWhenTheyHave)
     }
 }
 
-TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
+TEST_F(host_screen, what_the_display_hears_is_queued)
 {
     const struct {
         const char* what;
@@ -182,7 +182,7 @@ TEST_F(HostScreen, WhatTheDisplayHearsIsQueued)
     }
 }
 
-TEST_F(HostScreen, AKeyAwaitedIsWaitedForUntilOneComes)
+TEST_F(host_screen, a_key_awaited_is_waited_for_until_one_comes)
 {
     set_video_mode(graphics_mode);
     wait_script = {{}, events_of(false, true), keys({44})};
@@ -191,7 +191,7 @@ TEST_F(HostScreen, AKeyAwaitedIsWaitedForUntilOneComes)
     EXPECT_FALSE(keys_queued());
 }
 
-TEST_F(HostScreen, PacingWaitsOnTheDisplayUntilTheNextFrameIsDue)
+TEST_F(host_screen, pacing_waits_on_the_display_until_the_next_frame_is_due)
 {
     fps_to_open = 50;
     set_video_mode(graphics_mode);
@@ -204,7 +204,7 @@ TEST_F(HostScreen, PacingWaitsOnTheDisplayUntilTheNextFrameIsDue)
     EXPECT_LE(waited_until[0], after);
 }
 
-TEST_F(HostScreen, AKeyDuringTheWaitEndsItAtOnce)
+TEST_F(host_screen, a_key_during_the_wait_ends_it_at_once)
 {
     fps_to_open = 1;
     set_video_mode(graphics_mode);
@@ -214,7 +214,7 @@ TEST_F(HostScreen, AKeyDuringTheWaitEndsItAtOnce)
     EXPECT_NE(key_waiting(), 0);
 }
 
-TEST_F(HostScreen, UnpacedFramesDoNotWait)
+TEST_F(host_screen, unpaced_frames_do_not_wait)
 {
     set_video_mode(graphics_mode);
     present_back_buffer();
@@ -224,7 +224,7 @@ TEST_F(HostScreen, UnpacedFramesDoNotWait)
 
 // A window whose texture cannot be locked, say: the frame is not dropped
 // in silence, the screen is given back and the program ends saying why.
-TEST(HostScreenDeath, ADisplayThatCanShowNoMoreEndsTheProgramSayingWhy)
+TEST(host_screen_death, a_display_that_can_show_no_more_ends_the_program_saying_why)
 {
     EXPECT_EXIT(
         {

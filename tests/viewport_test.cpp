@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Viewport, FitsTheLargest4To3PictureCentred)
+TEST(viewport, fits_the_largest_4_to_3_picture_centred)
 {
     const struct {
         int width, height;

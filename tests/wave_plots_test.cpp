@@ -17,7 +17,7 @@ const plot_call& plot_of(int row, int column)
     return plots.at(size_t(row * 200 + column));
 }
 
-class WavePlots : public testing::Test {
+class wave_plots : public testing::Test {
 protected:
     void draw(uint8_t (*rule)(int, int), int16_t phase)
     {
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(WavePlots, PhaseZeroPlacesEachRowByItsWave)
+TEST_F(wave_plots, phase_zero_places_each_row_by_its_wave)
 {
     // The sway of rows whose angle is a right angle or a whole turn, where
     // deg_to_rad's inexactness decides the side of the integer.
@@ -42,7 +42,7 @@ TEST_F(WavePlots, PhaseZeroPlacesEachRowByItsWave)
             EXPECT_EQ(plot_of(r.row, c).x, r.x_of_column_0 + c) << "row " << r.row << " column " << c;
 }
 
-TEST_F(WavePlots, PhaseZeroPlacesEachColumnByItsWave)
+TEST_F(wave_plots, phase_zero_places_each_column_by_its_wave)
 {
     const struct {
         int column, y_of_row_0;
@@ -53,7 +53,7 @@ TEST_F(WavePlots, PhaseZeroPlacesEachColumnByItsWave)
             EXPECT_EQ(plot_of(r, c.column).y, c.y_of_row_0 + r) << "row " << r << " column " << c.column;
 }
 
-TEST_F(WavePlots, PhaseZeroShadesTruncatingNeverRounding)
+TEST_F(wave_plots, phase_zero_shades_truncating_never_rounding)
 {
     const struct {
         uint8_t (*rule)(int, int);
@@ -68,7 +68,7 @@ TEST_F(WavePlots, PhaseZeroShadesTruncatingNeverRounding)
     }
 }
 
-TEST_F(WavePlots, EveryPhaseStaysOnScreenAndInItsRamp)
+TEST_F(wave_plots, every_phase_stays_on_screen_and_in_its_ramp)
 {
     const struct {
         uint8_t (*rule)(int, int);
@@ -95,7 +95,7 @@ TEST_F(WavePlots, EveryPhaseStaysOnScreenAndInItsRamp)
     }
 }
 
-TEST_F(WavePlots, ThePictureDecidesOnlyTheRamp)
+TEST_F(wave_plots, the_picture_decides_only_the_ramp)
 {
     // Any non-zero index draws as any other: only zero or not counts.
     use_flag(make_pixels([](int r, int c) { return uint8_t(1 + (r * 7 + c) % 255); }));

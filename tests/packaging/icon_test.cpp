@@ -15,11 +15,11 @@ namespace {
 constexpr uint32_t red = 0xFFFE0000, grey = 0xFF808080;
 constexpr uint8_t red_index = 20, grey_index = 200;
 
-struct Icon : testing::Test {
+struct menu_icon : testing::Test {
     std::vector<uint8_t> frame = std::vector<uint8_t>(screen_bytes, 0);
     uint32_t palette[256] = {};
 
-    Icon()
+    menu_icon()
     {
         palette[red_index] = red;
         palette[grey_index] = grey;
@@ -59,7 +59,7 @@ int opaque_extent(const std::vector<uint8_t>& rgba, int size, bool across)
     return last - first + 1;
 }
 
-TEST_F(Icon, AnEmptyFrameGivesATransparentIcon)
+TEST_F(menu_icon, an_empty_frame_gives_a_transparent_icon)
 {
     for (uint8_t byte : icon(16))
         EXPECT_EQ(byte, 0);
@@ -83,7 +83,7 @@ const extent_case extent_cases[] = {
     {"a tall flag fills the icon down", 150, 20, 30, 100, red_index, 32, 8, 30},
 };
 
-TEST_F(Icon, TheFlagFillsTheIconInItsShownShapeAndIsCentred)
+TEST_F(menu_icon, the_flag_fills_the_icon_in_its_shown_shape_and_is_centred)
 {
     for (const extent_case& c : extent_cases) {
         SCOPED_TRACE(c.what);
@@ -106,7 +106,7 @@ TEST_F(Icon, TheFlagFillsTheIconInItsShownShapeAndIsCentred)
     }
 }
 
-TEST_F(Icon, EdgesFadeOutWithoutTakingOnTheBlack)
+TEST_F(menu_icon, edges_fade_out_without_taking_on_the_black)
 {
     fill(0, 0, 101, 51, red_index);
     const int size = 37;
@@ -125,7 +125,7 @@ TEST_F(Icon, EdgesFadeOutWithoutTakingOnTheBlack)
     EXPECT_EQ(off_colour, 0);
 }
 
-TEST_F(Icon, NeighbouringColoursAreAveragedByTheAreaEachCovers)
+TEST_F(menu_icon, neighbouring_colours_are_averaged_by_the_area_each_covers)
 {
     // Two halves, each half the flag: the icon's middle column straddles them.
     fill(100, 50, 40, 80, red_index);
