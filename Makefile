@@ -24,6 +24,8 @@ quote = '$(subst ','\'',$(1))'
 # librsvg2-common's).
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libjpeg-dev \
 	libwebp-dev libtiff-dev libheif-dev libgdk-pixbuf-2.0-dev librsvg2-common
+# flagwave-export's MP4: FFmpeg's libraries, with x264 through libavcodec.
+RUN_PACKAGES += libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 # The terminal's real pixels: zlib and libcrypto's base64 for kitty's
 # images, ncurses for terminfo.
 RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
@@ -37,6 +39,8 @@ TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen
 # The tools' outputs on FAT, as on a USB stick: an image made and mounted
 # through FUSE, with no root needed.
 TEST_PACKAGES += fusefat dosfstools
+# The MP4's tests decode it with FFmpeg's own programs.
+TEST_PACKAGES += ffmpeg
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.

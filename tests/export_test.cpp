@@ -245,6 +245,7 @@ const stream_case stream_cases[] = {
     {"a WebP to the output stream and a GIF by name", {"--webp", "wave"},
      {"--webp", "-", "--gif", "other.gif"}, false},
     {"a flag through a pipe", {"--gif", "wave"}, {"--flag", "-", "--gif", "-"}, true},
+    {"an MP4 to the output stream", {"--mp4", "wave"}, {"--mp4", "-"}, false},
 };
 
 class export_streams : public in_temporary_folder<testing::TestWithParam<stream_case>> {};
