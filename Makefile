@@ -108,7 +108,8 @@ uninstall:
 	cmake -DBUILD_DIR=$(call quote,$(BUILD)) -DPREFIX=$(call quote,$(PREFIX)) \
 		-P packaging/uninstall.cmake
 
-# $(BUILD)/flagwave_<version>_<architecture>.deb, for /usr.
+# $(BUILD)/flagwave_<version>_<architecture>.deb, the demo, and beside it
+# flagwave-tools_<version>_<architecture>.deb, the tools; for /usr.
 deb: deps-deb shipped
 	cd "$(BUILD)" && cpack -G DEB
 
