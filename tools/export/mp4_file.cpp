@@ -25,7 +25,8 @@ static const char encoder_quality[] = "2";
 // Every frame is the one a cycle before it: each may look that far back,
 // which B-frames cannot, and once the first cycle is made the rest costs
 // little. A key frame would make a cycle anew; the first is enough, since
-// the clip is short.
+// the clip is short. A look-ahead of a cycle holds fewer frames in memory
+// than the preset's 60, for the same size.
 static const char encoder_references[] =
     "bframes=0:ref=%d:keyint=infinite:chroma-qp-offset=-8:rc-lookahead=12";
 // A fixed count, so that a video comes out the same on any machine.
