@@ -24,6 +24,8 @@ quote = '$(subst ','\'',$(1))'
 # GdkPixbuf's loaders; the exporter writes GIF and WebP, the tools PNG.
 RUN_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev \
 	libvips-dev libgdk-pixbuf-2.0-dev
+# flagwave-export's MP4: FFmpeg's libraries, with x264 through libavcodec.
+RUN_PACKAGES += libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 # The terminal's real pixels: zlib and libcrypto's base64 for kitty's
 # images, ncurses for terminfo.
 RUN_PACKAGES += zlib1g-dev libssl-dev libncurses-dev
@@ -37,6 +39,8 @@ TEST_PACKAGES += kitty xterm libgl1-mesa-dri fonts-dejavu-core screen
 # The tools' outputs on FAT, as on a USB stick: an image made and mounted
 # through FUSE, with no root needed.
 TEST_PACKAGES += fusefat dosfstools
+# The MP4's tests decode it with FFmpeg's own programs.
+TEST_PACKAGES += ffmpeg
 # FLAGWAVE.COM needs only g++; its tests run it in DOSBox.
 TEST_PACKAGES += dosbox
 # `make deb`: CPack finds the libraries' packages with file and dpkg-shlibdeps.
@@ -104,7 +108,8 @@ uninstall:
 	cmake -DBUILD_DIR=$(call quote,$(BUILD)) -DPREFIX=$(call quote,$(PREFIX)) \
 		-P packaging/uninstall.cmake
 
-# $(BUILD)/flagwave_<version>_<architecture>.deb, for /usr.
+# $(BUILD)/flagwave_<version>_<architecture>.deb, the demo, and beside it
+# flagwave-tools_<version>_<architecture>.deb, the tools; for /usr.
 deb: deps-deb shipped
 	cd "$(BUILD)" && cpack -G DEB
 

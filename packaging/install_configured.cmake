@@ -1,5 +1,7 @@
 # Run by `cmake --install` after the install rules have set flagwave_*: the
-# files that name the folders they go to, made for this install's prefix.
+# files that name the folders they go to, made for this install's prefix:
+# the man pages flagwave_pages names, the menu entry with
+# flagwave_with_menu, and the changelog.
 # Man pages and the changelog are compressed as Debian has them.
 cmake_policy(VERSION 3.20)
 
@@ -43,7 +45,7 @@ set(FLAGWAVE_VERSION "${flagwave_version}")
 string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(flagwave_work "${flagwave_work}/${destination}")
 
-foreach(page flagwave.6 flagwave-export.1 flagwave-mkflag.1)
+foreach(page ${flagwave_pages})
   string(REGEX REPLACE ".*\\." "" section "${page}")
   configure_file("${flagwave_sources}/docs/man/${page}.in" "${flagwave_work}/${page}" @ONLY)
   flagwave_install_gzipped("${flagwave_work}/${page}" "${man_dir}/man${section}")
@@ -51,10 +53,12 @@ endforeach()
 
 # The program by its full path, which a desktop whose PATH lacks the
 # prefix's bin folder finds too.
-flagwave_desktop_exec(desktop_exec "${bin_dir}/flagwave")
-configure_file("${flagwave_sources}/packaging/flagwave.desktop.in"
-  "${flagwave_work}/flagwave.desktop" @ONLY)
-file(INSTALL "${flagwave_work}/flagwave.desktop" DESTINATION "${applications_dir}")
+if(flagwave_with_menu)
+  flagwave_desktop_exec(desktop_exec "${bin_dir}/flagwave")
+  configure_file("${flagwave_sources}/packaging/flagwave.desktop.in"
+    "${flagwave_work}/flagwave.desktop" @ONLY)
+  file(INSTALL "${flagwave_work}/flagwave.desktop" DESTINATION "${applications_dir}")
+endif()
 
 configure_file("${flagwave_sources}/packaging/changelog" "${flagwave_work}/changelog" COPYONLY)
 flagwave_install_gzipped("${flagwave_work}/changelog" "${doc_dir}")

@@ -44,7 +44,7 @@ const delays_case delays_cases[] = {
     {webp_timing, 1, {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
 };
 
-TEST(FrameDelays, SumToTheTrueTimeInEachFormatsUnits)
+TEST(frame_delays, sum_to_the_true_time_in_each_formats_units)
 {
     for (const delays_case& c : delays_cases) {
         std::vector<int> delays(12);
@@ -71,7 +71,7 @@ std::vector<uint8_t> expected_frame(int16_t phase)
     return frame_of(draw_wave_literal, phase);
 }
 
-class Export : public in_temporary_folder<testing::Test> {
+class export_outputs : public in_temporary_folder<testing::Test> {
 protected:
     void SetUp() override
     {
@@ -94,7 +94,7 @@ int wrong_pixels(int k, int scale, colour_at colour)
     return wrong;
 }
 
-TEST_F(Export, WritesTwelveIndexedPngsOfTheFramesInTheDemosPalette)
+TEST_F(export_outputs, writes_twelve_indexed_pngs_of_the_frames_in_the_demos_palette)
 {
     run_result result = run_export({"--flag", flag, "--png", "frames"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
@@ -156,7 +156,7 @@ void expect_gif_of_the_frames(const std::string& path, int scale, const std::vec
     DGifCloseFile(gif, &error);
 }
 
-TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
+TEST_F(export_outputs, writes_a_looping_gif_of_the_frames_enlarged)
 {
     run_result result =
         run_export({"--flag", flag, "--gif", "wave.gif", "--scale", "2", "--fps", "25"}, folder);
@@ -176,7 +176,7 @@ TEST_F(Export, WritesALoopingGifOfTheFramesEnlarged)
 // The defaults the man page gives, with only an output named: ./flag.bmp,
 // at the demo's own 320x200 and 35 frames a second, frame k ending at
 // k * 100 / 35 hundredths of a second, rounded: 3, 6, 9, 11, 14, ...
-TEST_F(Export, DrawsFlagBmpAtTheDemosSizeAndRateUnlessTold)
+TEST_F(export_outputs, draws_flag_bmp_at_the_demos_size_and_rate_unless_told)
 {
     run_result result = run_export({"--gif", "wave.gif"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
@@ -219,7 +219,7 @@ webp_frames decode_webp(const std::string& bytes)
     return got;
 }
 
-TEST_F(Export, WritesALoopingLosslessWebpOfTheFramesEnlarged)
+TEST_F(export_outputs, writes_a_looping_lossless_webp_of_the_frames_enlarged)
 {
     run_result result = run_export({"--flag", flag, "--webp", "wave.webp", "--scale", "2"}, folder);
     ASSERT_EQ(result.status, 0) << result.err;
@@ -260,6 +260,7 @@ const stream_case stream_cases[] = {
     {"a WebP to the output stream and a GIF by name", {"--webp", "wave"},
      {"--webp", "-", "--gif", "other.gif"}, false},
     {"a flag through a pipe", {"--gif", "wave"}, {"--flag", "-", "--gif", "-"}, true},
+    {"an MP4 to the output stream", {"--mp4", "wave"}, {"--mp4", "-"}, false},
 };
 
 class export_streams : public in_temporary_folder<testing::TestWithParam<stream_case>> {};
@@ -288,7 +289,7 @@ TEST_P(export_streams, carry_what_a_file_would_hold)
 INSTANTIATE_TEST_SUITE_P(cases, export_streams, testing::ValuesIn(stream_cases),
                          [](const auto& param_info) { return case_name(param_info.param.what); });
 
-TEST_F(Export, ReadsFromAPipeOnlyWhatTheDemoReads)
+TEST_F(export_outputs, reads_from_a_pipe_only_what_the_demo_reads)
 {
     // The flag with a megabyte after it: the exporter takes the flag's bytes
     // and leaves the rest unread, as the demo leaves the end of a file.
@@ -302,7 +303,7 @@ TEST_F(Export, ReadsFromAPipeOnlyWhatTheDemoReads)
     EXPECT_EQ(names_in(folder + "/piped").size(), 12u);
 }
 
-TEST_F(Export, EndsAsAPipesWriterDoesWhenTheReaderGoesAwayLeavingNothing)
+TEST_F(export_outputs, ends_as_a_pipes_writer_does_when_the_reader_goes_away_leaving_nothing)
 {
     const char* pipeline = "set -o pipefail;"
                            " \"$0\" --png frames --gif - --scale 4 | head -c 100 >/dev/null";

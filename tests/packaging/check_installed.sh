@@ -49,6 +49,8 @@ export PATH
     echo "644 $prefix/share/applications/flagwave.desktop"
     echo "644 $prefix/share/doc/flagwave/copyright"
     echo "644 $prefix/share/doc/flagwave/changelog.gz"
+    echo "644 $prefix/share/doc/flagwave-tools/copyright"
+    echo "644 $prefix/share/doc/flagwave-tools/changelog.gz"
     for size in 48 64 128 256; do
         echo "644 $prefix/share/icons/hicolor/${size}x$size/apps/flagwave.png"
     done

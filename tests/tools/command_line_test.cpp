@@ -109,7 +109,7 @@ const export_case export_cases[] = {
      " far longer, so 50 at most"},
     {{"--webp", "a.webp", "--gif", "a.gif", "--fps", "60"}, refused, "too fast for a GIF"},
     {{"--png", "-"}, refused, "--png takes a folder"},
-    {{"--gif", "-", "--webp", "-"}, refused, "cannot both go to the standard output"},
+    {{"--gif", "-", "--webp", "-"}, refused, "only one of the GIF, the WebP and the MP4 can go"},
     {{"--png", "d", "--f", "f.bmp"}, refused, "\"--f\" could be --flag or --fps"},
     {{"--sc", "2", "--png", "d"}, runs, "",
      [](export_options* o) { o->scale = 2, o->png_dir = "d"; }},

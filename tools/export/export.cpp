@@ -1,5 +1,5 @@
-// flagwave-export: the demo's frames as PNG pictures, or as a GIF or a
-// WebP animation.
+// flagwave-export: the demo's frames as PNG pictures, as a GIF or a WebP
+// animation, or as an MP4 video.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -15,10 +15,11 @@
 #include "tools/export/animation.h"
 #include "tools/export/export_options.h"
 #include "tools/export/gif_file.h"
+#include "tools/export/mp4_file.h"
 #include "tools/export/webp_file.h"
 #include "wave/wave.h"
 
-constexpr int max_outputs = phases_per_cycle + 2;  // the PNG files, the GIF, the WebP
+constexpr int max_outputs = phases_per_cycle + 3;  // the PNG files, the GIF, the WebP, the MP4
 
 struct output {
     char path[4096];
@@ -82,11 +83,15 @@ int main(int argc, char** argv)
     // A flag that cannot be read ends the tool here, before anything is made.
     start_frames(options.flag);
     int width = screen_width * options.scale, height = screen_height * options.scale;
-    std::vector<std::vector<uint8_t>> frames(phases_per_cycle);
+    std::vector<std::vector<uint8_t>> frames(phases_per_cycle), drawn(phases_per_cycle);
     const uint8_t* frame_pointers[phases_per_cycle];
+    const uint8_t* drawn_pointers[phases_per_cycle];  // at the screen's own size, for the MP4
     for (int k = 0; k < phases_per_cycle; ++k) {
+        const uint8_t* frame = draw_frame(phase_of_frame(k));
+        drawn[size_t(k)].assign(frame, frame + screen_bytes);
+        drawn_pointers[k] = drawn[size_t(k)].data();
         frames[size_t(k)].resize(size_t(width) * size_t(height));
-        enlarge_frame(draw_frame(phase_of_frame(k)), options.scale, frames[size_t(k)].data());
+        enlarge_frame(frame, options.scale, frames[size_t(k)].data());
         frame_pointers[k] = frames[size_t(k)].data();
     }
     uint8_t palette[256 * 3];
@@ -107,6 +112,11 @@ int main(int argc, char** argv)
         add_output(options.gif_path, encode_gif, &cycle);
     if (options.webp_path)
         add_output(options.webp_path, encode_webp, &cycle);
+    video clip = {drawn_pointers, phases_per_cycle, palette,
+                  options.scale_given ? options.scale : default_mp4_scale, options.fps,
+                  options.seconds};
+    if (options.mp4_path)
+        add_output(options.mp4_path, encode_mp4, &clip);
 
     bool made = false;
     if (options.png_dir && !make_folder(options.png_dir, &made))

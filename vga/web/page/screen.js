@@ -63,6 +63,7 @@ function screen_of(run) {
         show_frame(pixels, x, y, w, h) {
             frame.data.set(pixels);
             context.putImageData(frame, 0, 0);
+            record_frame();
             place(x, y, w, h);
             if (!run.shown && !run.replaced) {
                 run.shown = true;
