@@ -28,6 +28,9 @@ constexpr int guessed_cell_height = 16;
 static const terminal_drawing* drawing;  // how the picture is drawn
 static bool exit_hook_registered;
 static int typed_while_asked = -1;  // a keystroke that came with the answers, not yet handed on
+static reply_reader replies;        // the answers, read for the whole run wherever they come
+static bool answers_owed;           // the whole question went out: the fence is owed
+static bool owed_wait_spent;        // the brief wait for the rest went by while it was asked
 
 static void fit_to_terminal()
 {
@@ -77,7 +80,7 @@ static void hear_signals(display_events* events)
 static void hear_keys(short revents, display_events* events)
 {
     int first = -1;
-    if (revents & POLLIN && (first = read_keystroke()) >= 0)
+    if (revents & POLLIN && (first = read_keystroke(&replies)) >= 0)
         add_key(events, uint16_t(first));
     else if (revents & (POLLHUP | POLLERR | POLLNVAL))
         events->closed = true;  // the terminal has gone: no one is left to press a key
@@ -124,8 +127,19 @@ static display_events wait_terminal(int64_t until_ns)
     }
 }
 
+// Answers still owed are taken, if they come soon, rather than left for
+// the shell to read once the terminal is given back.
+static void take_owed_answers()
+{
+    if (answers_owed && !replies.answers.fenced && !owed_wait_spent)
+        await_fence(STDIN_FILENO, &replies, query_after_key_ms);
+    else if (reply_begun(replies))
+        finish_reply(STDIN_FILENO, &replies);
+}
+
 static void close_terminal()
 {
+    take_owed_answers();
     give_back_terminal();
     release_terminal_signals();
 }
@@ -153,16 +167,21 @@ static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
 {
     const char* tmux = getenv("TMUX");
     bool in_tmux = tmux && *tmux;
+    start_replies(&replies);
+    answers_owed = owed_wait_spent = false;
     if (wish == wish_cells || (wish == wish_any && in_tmux))
         return;
-    reply_reader reader;
     size_t sent = 0;
-    ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &reader, &sent);
+    query_end end = ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &replies, &sent);
     // A question cut short by a terminal that stopped reading is ended at the give-back.
     note_output(sent > 0 && sent < terminal_query_size, false);
-    if (reader.key_count > 0)
-        typed_while_asked = reader.keys[0];
-    terminal_answers answers = reader.answers;
+    answers_owed = sent == terminal_query_size;
+    if (replies.key_count > 0) {
+        typed_while_asked = replies.keys[0];
+        owed_wait_spent = end == query_timed_out;
+    }
+    replies.key_count = 0;
+    terminal_answers answers = replies.answers;
     winsize size = {};
     if (answers.cell_width <= 0 || answers.cell_height <= 0) {
         ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
