@@ -109,11 +109,11 @@ static std::string unescaped(const char* replies)
 
 // Whether a string (DCS, APC, OSC...) is still open where the stream ends:
 // the terminal would take whatever follows as part of it. ESC \ ends any;
-// CAN ends all but kitty's APC, which reads on to ESC \.
+// CAN ends all but kitty's APC, which reads on to ESC \; BEL ends an OSC.
 static bool string_left_open(const std::string& stream)
 {
     enum { text, escape, string_text, string_escape } state = text;
-    bool apc = false;
+    bool apc = false, osc = false;
     for (char c : stream) {
         switch (state) {
         case text:
@@ -122,6 +122,7 @@ static bool string_left_open(const std::string& stream)
         case escape:
             if (c == 'P' || c == '_' || c == ']' || c == '^' || c == 'X') {
                 apc = c == '_';
+                osc = c == ']';
                 state = string_text;
             } else {
                 state = c == '\x1B' ? escape : text;
@@ -130,7 +131,7 @@ static bool string_left_open(const std::string& stream)
         case string_text:
             if (c == '\x1B')
                 state = string_escape;
-            else if (c == '\x18' && !apc)
+            else if ((c == '\x18' && !apc) || (c == '\x07' && osc))
                 state = text;
             break;
         case string_escape:

@@ -58,13 +58,4 @@ TEST(choose_graphics, gives_kitty_first_then_sixel_then_cells)
             << test.what;
 }
 
-TEST(wrap_for_tmux, doubles_every_escape_inside_a_string_of_its_own)
-{
-    const std::string codes = "\x1B[3;5H\x1B_Gq=2,m=0;AAAA\x1B\\";
-    std::vector<char> out = {'x'};
-    wrap_for_tmux(codes.data(), codes.size(), &out);
-    EXPECT_EQ(std::string(out.begin(), out.end()),
-              "x\x1BPtmux;\x1B\x1B[3;5H\x1B\x1B_Gq=2,m=0;AAAA\x1B\x1B\\\x1B\\");
-}
-
 }  // namespace

@@ -17,11 +17,11 @@ namespace {
 
 constexpr int picture_bytes = 320 * 200;
 
-terminal_abilities pixels_on(graphics_kind kind, bool through_tmux)
+terminal_abilities pixels_on(graphics_kind kind, multiplexer through = multiplexer_none)
 {
     terminal_abilities abilities = {colours_24bit, glyphs_blocks};
     abilities.graphics = kind;
-    abilities.through_tmux = through_tmux;
+    abilities.through = through;
     abilities.cell_width = 8;
     abilities.cell_height = 16;
     return abilities;
@@ -67,7 +67,7 @@ class pixel_pieces : public testing::Test {
 protected:
     void SetUp() override
     {
-        pixel_drawing.start(pixels_on(graphics_sixel, false));
+        pixel_drawing.start(pixels_on(graphics_sixel));
         pixel_drawing.fit(100, 40);
     }
 };
@@ -128,18 +128,20 @@ TEST_F(pixel_pieces, only_a_clear_screen_goes_where_nothing_fits)
     EXPECT_EQ(take(), "");
 }
 
-TEST(pixel_drawing_through_tmux, wraps_frames_and_the_farewell)
+TEST(pixel_drawing_through_a_multiplexer, wraps_frames_and_the_farewell)
 {
-    pixel_drawing.start(pixels_on(graphics_kitty, true));
+    pixel_drawing.start(pixels_on(graphics_kitty, multiplexer_tmux));
     pixel_drawing.fit(100, 40);
     want_register(1);
     std::string taken = take();
     EXPECT_EQ(taken.substr(0, 8), "\x1BPtmux;\x1B");
     EXPECT_EQ(taken.substr(taken.size() - 5), "\x1B\x1B\\\x1B\\");
     EXPECT_STREQ(pixel_farewell(), "\x1BPtmux;\x1B\x1B_Ga=d,d=I,i=320200,q=2\x1B\x1B\\\x1B\\");
-    pixel_drawing.start(pixels_on(graphics_kitty, false));
+    pixel_drawing.start(pixels_on(graphics_kitty, multiplexer_screen));
+    EXPECT_STREQ(pixel_farewell(), "\x1BP\x1B_Ga=d,d=I,i=320200,q=2\x1B\x1B\\\x1BP\\\x1B\\");
+    pixel_drawing.start(pixels_on(graphics_kitty));
     EXPECT_STREQ(pixel_farewell(), "\x1B_Ga=d,d=I,i=320200,q=2\x1B\\");
-    pixel_drawing.start(pixels_on(graphics_sixel, false));
+    pixel_drawing.start(pixels_on(graphics_sixel));
     EXPECT_STREQ(pixel_farewell(), "");
 }
 

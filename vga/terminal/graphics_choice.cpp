@@ -2,7 +2,8 @@
 
 #include <string.h>
 
-graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish, bool in_tmux)
+graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish,
+                              bool multiplexed)
 {
     switch (wish) {
     case wish_cells:
@@ -14,9 +15,9 @@ graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wis
     case wish_any:
         break;
     }
-    // tmux answers for itself, and keeps what it does not know from the
-    // terminal outside; its passthrough is off unless set.
-    if (in_tmux || strncmp(answers.version, "tmux", 4) == 0)
+    // A multiplexer answers for itself, and keeps what it does not know
+    // from the terminal outside; tmux's passthrough is off unless set.
+    if (multiplexed || strncmp(answers.version, "tmux", 4) == 0)
         return graphics_cells;
     // Pixels are placed by the cell.
     if (answers.cell_width <= 0 || answers.cell_height <= 0)
@@ -29,17 +30,4 @@ graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wis
         && (answers.colour_registers == 0 || answers.colour_registers >= least_colour_registers))
         return graphics_sixel;
     return graphics_cells;
-}
-
-void wrap_for_tmux(const char* bytes, size_t size, std::vector<char>* out)
-{
-    static const char opening[] = "\x1BPtmux;";
-    out->insert(out->end(), opening, opening + sizeof opening - 1);
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\x1B')
-            out->push_back('\x1B');
-        out->push_back(bytes[i]);
-    }
-    out->push_back('\x1B');
-    out->push_back('\\');
 }

@@ -1,12 +1,9 @@
 // Which picture a terminal gets: real pixels where it says it can show
 // them, the kitty graphics protocol first and sixel next, and half blocks
-// otherwise, unless the user forces one. Under tmux, pixels reach the
-// terminal outside only through tmux's passthrough, which must be asked for.
+// otherwise, unless the user forces one. Under tmux or GNU screen, pixels
+// reach the terminal outside only through its passthrough, which must be
+// asked for.
 #pragma once
-
-#include <stddef.h>
-
-#include <vector>
 
 #include "vga/terminal/terminal_query.h"
 
@@ -17,9 +14,7 @@ enum graphics_wish { wish_any, wish_cells, wish_kitty, wish_sixel };
 // Sixel needs a register for each palette index a frame may use.
 constexpr int least_colour_registers = 256;
 
-// What answers allows, as wished; in_tmux: the program runs inside tmux.
-graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish, bool in_tmux);
-
-// bytes as tmux passes them through to the terminal outside: in a string
-// of its own, every escape doubled. Appends to out.
-void wrap_for_tmux(const char* bytes, size_t size, std::vector<char>* out);
+// What answers allows, as wished; multiplexed: the program runs inside
+// tmux or GNU screen.
+graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish,
+                              bool multiplexed);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "vga/back_buffer.h"
-#include "vga/terminal/graphics_choice.h"
 #include "vga/terminal/kitty_graphics.h"
+#include "vga/terminal/passthrough.h"
 #include "vga/terminal/pixel_fit.h"
 #include "vga/terminal/sixel.h"
 
@@ -44,11 +44,10 @@ static void start_pixels(const terminal_abilities& taken)
     farewell[0] = '\0';
     if (abilities.graphics != graphics_kitty)
         return;
-    std::vector<char> codes(kitty_delete, kitty_delete + strlen(kitty_delete));
-    if (abilities.through_tmux) {
-        codes.clear();
-        wrap_for_tmux(kitty_delete, strlen(kitty_delete), &codes);
-    }
+    std::vector<char> codes;
+    wrap_for(abilities.through, kitty_delete, strlen(kitty_delete), &codes);
+    if (codes.size() >= sizeof farewell)
+        return;
     memcpy(farewell, codes.data(), codes.size());
     farewell[codes.size()] = '\0';
 }
@@ -104,8 +103,8 @@ static bool make_frame_codes()
         add_codes(&image, closer);
     clear_next = close_next = false;
     frame.clear();
-    if (abilities.through_tmux)
-        wrap_for_tmux(image.data(), image.size(), &frame);
+    if (abilities.through != multiplexer_none)
+        wrap_for(abilities.through, image.data(), image.size(), &frame);
     else
         frame.swap(image);
     frame_taken = 0;

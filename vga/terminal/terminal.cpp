@@ -159,18 +159,49 @@ static void show_black()
     show_terminal({black_pixels, black, true});
 }
 
+// The picture for what the terminal answered, as wished: its cells as it
+// said, or as the window's size gives them, or guessed where pixels are
+// forced.
+static void settle_abilities(terminal_answers answers, graphics_wish wish, multiplexer through,
+                             terminal_abilities* abilities)
+{
+    winsize size = {};
+    if (answers.cell_width <= 0 || answers.cell_height <= 0) {
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+        answers.cell_width = cell_size_from_window(size.ws_xpixel, size.ws_col);
+        answers.cell_height = cell_size_from_window(size.ws_ypixel, size.ws_row);
+    }
+    abilities->graphics = choose_graphics(answers, wish, through != multiplexer_none);
+    if (answers.cell_width <= 0 || answers.cell_height <= 0) {
+        answers.cell_width = guessed_cell_width;
+        answers.cell_height = guessed_cell_height;
+    }
+    abilities->through = abilities->graphics != graphics_cells ? through : multiplexer_none;
+    abilities->cell_width = answers.cell_width;
+    abilities->cell_height = answers.cell_height;
+    abilities->most_width = answers.sixel_width;
+    abilities->most_height = answers.sixel_height;
+}
+
 // Asks the terminal what it can show, unless nothing it could say would
 // change the picture: half blocks wished for, or tmux, which keeps the
-// terminal outside to itself, with no other wish. A terminal that answers
+// terminal outside to itself, with no other wish; and never in GNU screen,
+// which keeps the kitty question as its title. A terminal that answers
 // nothing costs the question's timeout.
 static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
 {
-    const char* tmux = getenv("TMUX");
-    bool in_tmux = tmux && *tmux;
+    multiplexer through = multiplexer_from_environment();
     start_replies(&replies);
     answers_owed = owed_wait_spent = false;
-    if (wish == wish_cells || (wish == wish_any && in_tmux))
+    if (wish == wish_cells || (wish == wish_any && through != multiplexer_none)) {
+        abilities->graphics = graphics_cells;
         return;
+    }
+    if (through == multiplexer_screen) {
+        terminal_answers none = {};
+        settle_abilities(none, wish, through, abilities);
+        return;
+    }
     size_t sent = 0;
     query_end end = ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &replies, &sent);
     // A question cut short by a terminal that stopped reading is ended at the give-back.
@@ -181,23 +212,7 @@ static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
         owed_wait_spent = end == query_timed_out;
     }
     replies.key_count = 0;
-    terminal_answers answers = replies.answers;
-    winsize size = {};
-    if (answers.cell_width <= 0 || answers.cell_height <= 0) {
-        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-        answers.cell_width = cell_size_from_window(size.ws_xpixel, size.ws_col);
-        answers.cell_height = cell_size_from_window(size.ws_ypixel, size.ws_row);
-    }
-    abilities->graphics = choose_graphics(answers, wish, in_tmux);
-    if (answers.cell_width <= 0 || answers.cell_height <= 0) {
-        answers.cell_width = guessed_cell_width;
-        answers.cell_height = guessed_cell_height;
-    }
-    abilities->through_tmux = in_tmux && abilities->graphics != graphics_cells;
-    abilities->cell_width = answers.cell_width;
-    abilities->cell_height = answers.cell_height;
-    abilities->most_width = answers.sixel_width;
-    abilities->most_height = answers.sixel_height;
+    settle_abilities(replies.answers, wish, through, abilities);
 }
 
 const char* open_terminal(graphics_wish wish, bool* asked_to_end)
