@@ -1,8 +1,8 @@
 #!/bin/bash
 # The demo in kitty, as a person runs it there: kitty says it speaks its
 # graphics protocol when asked, and the screen shows the exporter's frames pixel for
-# pixel at the largest whole scale, with cells that kitty enlarges the
-# picture over exactly and with cells it does not; a key ends it with
+# pixel in the 4:3 shape at the largest whole scale, with cells that kitty
+# enlarges the picture over and with cells it does not; a key ends it with
 # status 0 and takes the picture away.
 # Usage: kitty_test.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -u
@@ -33,8 +33,9 @@ echo "kitty answered: $said"
 case "$said" in graphics=kitty\ *) ;; *) fail "kitty was not taken for kitty: $said" ;; esac
 
 # DejaVu Sans Mono at 10 points makes cells of 8x17: 160x58 of them. Clear of
-# the last column and row that is 1272x969, a 4:3 box of 1272x954, so 3x;
-# 600 rows are no whole number of cells, so the picture is sent enlarged.
+# the last column and row that is 1272x969, a 4:3 box of 1272x954, so 3x,
+# 960x720; 720 rows are no whole number of cells, so the picture is sent
+# at that size.
 start_in_terminal kitty-8x17 "${kitty[@]}" --title kitty-8x17
 echo "cells of 8x17: $(wait_for_frames "" 3)"
 press_and_wait q
@@ -42,8 +43,8 @@ check_given_back 0
 stop_terminal
 
 # Three pixels more a line make cells of 8x20, 160x50: 1272x980 clear, the
-# same box and scale, and 960x600 pixels are 120x30 whole cells, over which
-# kitty enlarges the picture sent at 1x.
+# same box and scale, and 960x720 pixels are 120x36 whole cells, over which
+# kitty enlarges the screen sent as it is.
 start_in_terminal kitty-8x20 "${kitty[@]}" --title kitty-8x20 -o adjust_line_height=3
 echo "cells of 8x20: $(wait_for_frames "" 3)"
 press_and_wait space
