@@ -49,4 +49,16 @@ start_in_terminal kitty-8x20 "${kitty[@]}" --title kitty-8x20 -o adjust_line_hei
 echo "cells of 8x20: $(wait_for_frames "" 3)"
 press_and_wait space
 check_given_back 0
+stop_terminal
+
+# 42x14 cells of 8x17 are 328x221 clear, too small for 320x240: half
+# blocks draw the picture; grown to 160x58 cells, the window gets real
+# pixels again, at 3x.
+start_in_terminal kitty-small "${kitty[@]}" --title kitty-small -o initial_window_width=42c \
+    -o initial_window_height=14c
+echo "42x14 cells: $(wait_for_blocks)"
+xdotool windowsize "$terminal_window" 1280 1000
+echo "grown: $(wait_for_frames "" 3)"
+press_and_wait q
+check_given_back 0
 echo "ok"

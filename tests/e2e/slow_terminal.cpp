@@ -4,7 +4,8 @@
 // screen to be given back:
 //   flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE]
 //                          [--answer REPLIES] [--late SECONDS REPLIES]... [--after-key REPLIES]
-//                          [--act-after SECONDS] -- PROGRAM...
+//                          [--act-after SECONDS] [--size COLUMNSxROWS[:WIDTHxHEIGHT]]
+//                          -- PROGRAM...
 // RATE: bytes a second the terminal takes, or "stuck": it takes the first
 // few kilobytes and then nothing. ACTION: "key", or a signal's name (TERM,
 // INT, HUP, SEGV, KILL), 1.1 seconds after the start (or SECONDS); or
@@ -21,6 +22,8 @@
 // otherwise it answers nothing, as a terminal that knows none of the
 // questions. --late: REPLIES said SECONDS after the question, as over a
 // slow link, or out of order; --after-key: said right after the key.
+// --size: the terminal's cells, 200x67 unless told, and its window in
+// pixels, unknown unless told.
 // It checks that the program was still running when the key or signal
 // came, that the terminal's settings are as before (unless the program
 // was killed), that the description it shares is not left non-blocking,
@@ -45,7 +48,7 @@
 #include <utility>
 #include <vector>
 
-constexpr int columns = 200, rows = 67;  // the size that costs most bytes a frame
+constexpr int default_columns = 200, default_rows = 67;  // the size that costs most bytes a frame
 constexpr double default_act_after = 1.1;  // seconds from the start to the key or signal
 constexpr size_t stuck_after = 8192;     // bytes a stuck terminal takes before it stops
 constexpr uid_t nobody = 65534;
@@ -174,7 +177,7 @@ int main(int argc, char** argv)
     if (argc < 7)
         fail("usage: flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE]"
              " [--answer REPLIES] [--late SECONDS REPLIES]... [--after-key REPLIES]"
-             " [--act-after SECONDS] -- PROGRAM...");
+             " [--act-after SECONDS] [--size COLUMNSxROWS[:WIDTHxHEIGHT]] -- PROGRAM...");
     bool stuck = strcmp(argv[1], "stuck") == 0;
     double rate = stuck ? 0 : atof(argv[1]);
     bool asked_key = strcmp(argv[2], "asked-key") == 0;
@@ -188,6 +191,7 @@ int main(int argc, char** argv)
     const char* after_key = nullptr;
     std::vector<std::pair<double, std::string>> late;  // seconds after the question, and what
     double act_after = default_act_after;
+    int columns = default_columns, rows = default_rows, width = 0, height = 0;
     int i = 5;
     for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
         if (strcmp(argv[i], "--shared") == 0)
@@ -201,7 +205,10 @@ int main(int argc, char** argv)
             i += 2;
         } else if (strcmp(argv[i], "--after-key") == 0 && i + 1 < argc)
             after_key = argv[++i];
-        else if (strcmp(argv[i], "--act-after") == 0 && i + 1 < argc)
+        else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (sscanf(argv[++i], "%dx%d:%dx%d", &columns, &rows, &width, &height) < 2)
+                fail("not a size: %s", argv[i]);
+        } else if (strcmp(argv[i], "--act-after") == 0 && i + 1 < argc)
             act_after = atof(argv[++i]);
         else
             fail("unknown option %s", argv[i]);
@@ -217,8 +224,10 @@ int main(int argc, char** argv)
     if (slave < 0)
         fail("cannot open the pty: %s", strerror(errno));
     winsize size = {};
-    size.ws_col = columns;
-    size.ws_row = rows;
+    size.ws_col = uint16_t(columns);
+    size.ws_row = uint16_t(rows);
+    size.ws_xpixel = uint16_t(width);
+    size.ws_ypixel = uint16_t(height);
     ioctl(slave, TIOCSWINSZ, &size);
     termios before = {};
     tcgetattr(slave, &before);

@@ -85,6 +85,18 @@ row all-answers-at-1.2s - key 0.2 0 cells --late 1.2 "$kitty"
 row the-fence-first-the-rest-50ms-later '\e[?63;1;2;4c' key 0.2 0 cells \
     --late 0.05 "$xterm_unfenced"
 row no-fence "$xterm_unfenced" key 0.3 0 cells
+# Always a picture: half blocks where real pixels would not fit at 1x
+# (320x240 in 41x13 cells of 8x17 clear of the last column and row is
+# not), or the cells said are larger than the window; real pixels where
+# the window's size gives the cells that the terminal said were 0.
+row kitty-in-42x14-cells "$kitty" key 0.2 0 cells --size 42x14:336x238
+row kitty-in-43x16-cells "$kitty" key 0.2 0 kitty --size 43x16:344x272
+row kitty-with-cells-larger-than-the-window \
+    '\eP>|kitty(0.26.5)\e\\\e_Gi=31;OK\e\\\e[6;5000;5000t\e[?62;c' key 0.2 0 cells \
+    --size 200x67:1600x1139
+row kitty-with-cells-of-0 '\eP>|kitty(0.26.5)\e\\\e_Gi=31;OK\e\\\e[6;0;0t\e[?62;c' key 0.2 0 \
+    kitty --size 200x67:1600x1139
+row sixel-in-42x14-cells "$xterm" key 0.2 0 cells --size 42x14:252x182
 # Answers that come only as the demo ends are taken before the give-back.
 row answers-just-after-the-key - key 0.3 0 cells --after-key "$xterm"
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }

@@ -67,6 +67,22 @@ wait_for_frames() {
     fail "the screen did not show two frames of the demo: ${said:-nothing}"
 }
 
+# Waits until the screen shows a picture that is not one of real pixels:
+# the half blocks. Prints what the checker said of it.
+wait_for_blocks() {
+    local said tries=0
+    while [ "$tries" -lt 150 ]; do
+        tries=$((tries + 1))
+        said=$(pixels_now "${1:-}") && fail "real pixels where half blocks were wanted: $said"
+        case "$said" in
+            "the screen is black" | "") ;;
+            *) echo "$said"; return 0 ;;
+        esac
+        sleep 0.1
+    done
+    fail "the screen stayed black"
+}
+
 # Presses a key in the terminal's window and waits for the demo to end.
 press_and_wait() {
     xdotool mousemove --window "$terminal_window" 20 20 windowfocus --sync "$terminal_window" \

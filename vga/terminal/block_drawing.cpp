@@ -10,10 +10,12 @@ static half_block shown[max_picture_cells];   // the screen, as the bytes made s
 static terminal_abilities abilities;   // how colours are sent and cells drawn
 static uint32_t colours[dac_entries];  // each palette index as its colour is sent
 static terminal_screen screen;         // what the terminal shows, and the pass under way
+static bool colours_known;             // colours holds the frames' colours as sent
 
 static void start_blocks(const terminal_abilities& taken)
 {
     abilities = taken;
+    colours_known = false;
 }
 
 static void fit_blocks(int columns, int rows)
@@ -23,8 +25,9 @@ static void fit_blocks(int columns, int rows)
 
 static void want_blocks(const display_frame& frame)
 {
-    if (frame.colours_changed)
+    if (frame.colours_changed || !colours_known)
         colours_as_sent(frame.colours, abilities.depth, colours);
+    colours_known = true;
     sample_cells(frame.pixels, colours, screen.place, abilities.glyphs, wanted);
     start_pass(&screen);
 }
@@ -55,5 +58,16 @@ static size_t blocks_unit_end(const code_piece& piece, size_t sent)
     return end;
 }
 
-const terminal_drawing block_drawing = {start_blocks, fit_blocks,       want_blocks,
-                                        next_blocks,  blocks_under_way, blocks_unit_end};
+// A pass's update ended, and its colours taken out of force.
+static const char* blocks_parting()
+{
+    screen.pass_under_way = false;
+    if (!screen.in_update)
+        return "\x1B[0m";
+    screen.in_update = false;
+    return "\x1B[?2026l\x1B[0m";
+}
+
+const terminal_drawing block_drawing = {start_blocks,     fit_blocks,      want_blocks,
+                                        next_blocks,      blocks_under_way, blocks_unit_end,
+                                        blocks_parting};

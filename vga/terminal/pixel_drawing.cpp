@@ -1,5 +1,6 @@
 #include "vga/terminal/pixel_drawing.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
@@ -52,13 +53,22 @@ static void start_pixels(const terminal_abilities& taken)
     farewell[codes.size()] = '\0';
 }
 
-static void fit_pixels_to(int columns, int rows)
+static pixel_place place_on(int columns, int rows)
 {
     if (abilities.graphics == graphics_kitty)
-        place = kitty_place(columns, rows, abilities.cell_width, abilities.cell_height);
-    else
-        place = fit_pixels(columns, rows, abilities.cell_width, abilities.cell_height,
-                           abilities.most_width, abilities.most_height);
+        return kitty_place(columns, rows, abilities.cell_width, abilities.cell_height);
+    return fit_pixels(columns, rows, abilities.cell_width, abilities.cell_height,
+                      abilities.most_width, abilities.most_height);
+}
+
+bool pixels_fit(int columns, int rows)
+{
+    return place_on(columns, rows).scale > 0;
+}
+
+static void fit_pixels_to(int columns, int rows)
+{
+    place = place_on(columns, rows);
     // What is left of a frame is for a screen that has gone.
     close_next = close_next || (frame_taken > 0 && frame_taken < frame.size());
     frame.clear();
@@ -134,8 +144,21 @@ static size_t pixels_unit_end(const code_piece& piece, size_t)
     return piece.size;
 }
 
+// An image cut short closed, and the picture taken away.
+static const char* pixels_parting()
+{
+    static char codes[sizeof closer + sizeof farewell];
+    bool cut = close_next || (frame_taken > 0 && frame_taken < frame.size());
+    snprintf(codes, sizeof codes, "%s%s", cut ? closer : "", farewell);
+    close_next = newest_waiting = false;
+    frame.clear();
+    frame_taken = 0;
+    return codes;
+}
+
 const terminal_drawing pixel_drawing = {start_pixels, fit_pixels_to,    want_pixels,
-                                        next_pixels,  pixels_under_way, pixels_unit_end};
+                                        next_pixels,  pixels_under_way, pixels_unit_end,
+                                        pixels_parting};
 
 const char* pixel_farewell()
 {

@@ -25,12 +25,24 @@ constexpr int default_rows = 24;
 constexpr int guessed_cell_width = 8;
 constexpr int guessed_cell_height = 16;
 
-static const terminal_drawing* drawing;  // how the picture is drawn
+static terminal_abilities abilities;  // what the terminal shows, as it said and as wished
 static bool exit_hook_registered;
 static int typed_while_asked = -1;  // a keystroke that came with the answers, not yet handed on
 static reply_reader replies;        // the answers, read for the whole run wherever they come
 static bool answers_owed;           // the whole question went out: the fence is owed
 static bool owed_wait_spent;        // the brief wait for the rest went by while it was asked
+
+// Real pixels where the terminal shows them and the picture fits at 1x,
+// in cells no larger than the window; half blocks, which fit any size,
+// otherwise.
+static const terminal_drawing* drawing_for(int columns, int rows, const winsize& size)
+{
+    if (abilities.graphics == graphics_cells
+        || (size.ws_xpixel > 0 && abilities.cell_width > size.ws_xpixel)
+        || (size.ws_ypixel > 0 && abilities.cell_height > size.ws_ypixel))
+        return &block_drawing;
+    return pixels_fit(columns, rows) ? &pixel_drawing : &block_drawing;
+}
 
 static void fit_to_terminal()
 {
@@ -40,7 +52,8 @@ static void fit_to_terminal()
         columns = size.ws_col;
         rows = size.ws_row;
     }
-    drawing->fit(columns, rows);
+    switch_drawing(drawing_for(columns, rows, size), abilities);
+    drawing_in_use()->fit(columns, rows);
 }
 
 // A key typed while the terminal was asked ends the demo as any key does,
@@ -55,7 +68,7 @@ static display_events show_terminal(const display_frame& frame)
 {
     if (take_lost_screen())
         fit_to_terminal();
-    drawing->want(frame);
+    drawing_in_use()->want(frame);
     send_what_it_takes();
     display_events events = {};
     events.closed = terminal_gone();
@@ -163,7 +176,7 @@ static void show_black()
 // said, or as the window's size gives them, or guessed where pixels are
 // forced.
 static void settle_abilities(terminal_answers answers, graphics_wish wish, multiplexer through,
-                             terminal_abilities* abilities)
+                             terminal_abilities* found)
 {
     winsize size = {};
     if (answers.cell_width <= 0 || answers.cell_height <= 0) {
@@ -171,16 +184,16 @@ static void settle_abilities(terminal_answers answers, graphics_wish wish, multi
         answers.cell_width = cell_size_from_window(size.ws_xpixel, size.ws_col);
         answers.cell_height = cell_size_from_window(size.ws_ypixel, size.ws_row);
     }
-    abilities->graphics = choose_graphics(answers, wish, through != multiplexer_none);
+    found->graphics = choose_graphics(answers, wish, through != multiplexer_none);
     if (answers.cell_width <= 0 || answers.cell_height <= 0) {
         answers.cell_width = guessed_cell_width;
         answers.cell_height = guessed_cell_height;
     }
-    abilities->through = abilities->graphics != graphics_cells ? through : multiplexer_none;
-    abilities->cell_width = answers.cell_width;
-    abilities->cell_height = answers.cell_height;
-    abilities->most_width = answers.sixel_width;
-    abilities->most_height = answers.sixel_height;
+    found->through = found->graphics != graphics_cells ? through : multiplexer_none;
+    found->cell_width = answers.cell_width;
+    found->cell_height = answers.cell_height;
+    found->most_width = answers.sixel_width;
+    found->most_height = answers.sixel_height;
 }
 
 // Asks the terminal what it can show, unless nothing it could say would
@@ -188,18 +201,18 @@ static void settle_abilities(terminal_answers answers, graphics_wish wish, multi
 // terminal outside to itself, with no other wish; and never in GNU screen,
 // which keeps the kitty question as its title. A terminal that answers
 // nothing costs the question's timeout.
-static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
+static void ask_what_it_shows(graphics_wish wish, terminal_abilities* found)
 {
     multiplexer through = multiplexer_from_environment();
     start_replies(&replies);
     answers_owed = owed_wait_spent = false;
     if (wish == wish_cells || (wish == wish_any && through != multiplexer_none)) {
-        abilities->graphics = graphics_cells;
+        found->graphics = graphics_cells;
         return;
     }
     if (through == multiplexer_screen) {
         terminal_answers none = {};
-        settle_abilities(none, wish, through, abilities);
+        settle_abilities(none, wish, through, found);
         return;
     }
     size_t sent = 0;
@@ -212,7 +225,7 @@ static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
         owed_wait_spent = end == query_timed_out;
     }
     replies.key_count = 0;
-    settle_abilities(replies.answers, wish, through, abilities);
+    settle_abilities(replies.answers, wish, through, found);
 }
 
 const char* open_terminal(graphics_wish wish, bool* asked_to_end)
@@ -237,7 +250,7 @@ const char* open_terminal(graphics_wish wish, bool* asked_to_end)
             return "ended while waiting in the background for the terminal";
         return "it is in the background, and nothing can bring it to the foreground";
     }
-    terminal_abilities abilities = abilities_from_environment();
+    abilities = abilities_from_environment();
     if (caps.direct_colour)
         abilities.depth = colours_24bit;
     const char* why = take_terminal(caps);
@@ -251,12 +264,14 @@ const char* open_terminal(graphics_wish wish, bool* asked_to_end)
     exit_hook_registered = true;
     typed_while_asked = -1;
     ask_what_it_shows(wish, &abilities);
-    drawing = abilities.graphics == graphics_cells ? &block_drawing : &pixel_drawing;
-    drawing->start(abilities);
+    // Pixels start first, for their farewell; and where they are drawn,
+    // half blocks may be too, in a window too small for them.
+    pixel_drawing.start(abilities);
     // Half blocks are characters of three bytes, which a cut can split.
-    expect_frames(drawing == &block_drawing && abilities.glyphs == glyphs_blocks,
-                  pixel_farewell());
-    start_sending(drawing);
+    expect_frames(abilities.glyphs == glyphs_blocks,
+                  abilities.graphics == graphics_cells ? "" : pixel_farewell());
+    block_drawing.start(abilities);
+    start_sending(&block_drawing);
     screen_lost = 0;
     fit_to_terminal();
     show_black();
