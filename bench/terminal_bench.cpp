@@ -77,9 +77,10 @@ BENCHMARK(terminal_frame)
     ->Args({colours_24bit, 1})
     ->Args({colours_256, 1});
 
-// The same cycle as real pixels at 320x200, state.range(0) times enlarged:
-// a kitty image (sent at 1x where the terminal enlarges it, state.range(1)
-// is 1, and enlarged otherwise), or a sixel image.
+// The same cycle as real pixels in the 4:3 shape, 320k by 240k for k of
+// state.range(0): a kitty image (sent as the screen is where the terminal
+// enlarges it, state.range(1) is 1, and at the picture's size otherwise),
+// or a sixel image.
 static void pixels_frame(benchmark::State& state, bool kitty)
 {
     const std::vector<uint8_t>& frames = cycle();
