@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "tools/common/frames.h"
-#include "vga/terminal/cell_fit.h"
+#include "vga/host/dac.h"
+#include "vga/terminal/half_blocks.h"
 #include "vga/terminal/kitty_graphics.h"
 #include "vga/terminal/sixel.h"
-#include "vga/host/dac.h"
-#include "vga/terminal/xterm_colours.h"
 #include "wave/wave.h"
 
 constexpr int bench_columns = 200;

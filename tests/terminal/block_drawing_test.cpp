@@ -1,6 +1,6 @@
 // The half-block drawing as the terminal display drives it: where a piece
 // may be cut, and the colours it sends from the table it was last told of.
-#include "vga/terminal/terminal_drawing.h"
+#include "vga/terminal/half_blocks.h"
 
 #include <gtest/gtest.h>
 

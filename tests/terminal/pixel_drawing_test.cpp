@@ -17,7 +17,7 @@ namespace {
 
 constexpr int picture_bytes = 320 * 200;
 
-terminal_abilities pixels_on(graphics_kind kind, multiplexer through = multiplexer_none)
+terminal_abilities pixels_on(terminal_graphics kind, multiplexer through = multiplexer_none)
 {
     terminal_abilities abilities = {colours_24bit, glyphs_blocks};
     abilities.graphics = kind;
@@ -150,7 +150,7 @@ TEST(pixels_fit, wants_room_for_320x240_and_an_image_that_large)
 {
     const struct {
         const char* what;
-        graphics_kind kind;
+        terminal_graphics kind;
         int cell_width, cell_height, most_width, most_height, columns, rows;
         bool fits;
     } cases[] = {

@@ -17,11 +17,6 @@ picture_rect fit_picture(int width, int height)
     return rect;
 }
 
-int nearest_source_pixel(int i, int shown_size, int source_size)
-{
-    return int((2 * long(i) + 1) * source_size / (2 * long(shown_size)));
-}
-
 void indices_to_pixels(const uint8_t* pixels, const uint32_t table[dac_entries], uint32_t* out,
                        int pitch)
 {

@@ -2,19 +2,26 @@
 
 #include <string.h>
 
-graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish,
-                              bool multiplexed)
+bool parse_graphics(const char* text, terminal_graphics* graphics)
 {
-    switch (wish) {
-    case wish_cells:
-        return graphics_cells;
-    case wish_kitty:
-        return graphics_kitty;
-    case wish_sixel:
-        return graphics_sixel;
-    case wish_any:
-        break;
-    }
+    if (!text || !*text)
+        *graphics = graphics_asked;
+    else if (strcmp(text, "cells") == 0)
+        *graphics = graphics_cells;
+    else if (strcmp(text, "kitty") == 0)
+        *graphics = graphics_kitty;
+    else if (strcmp(text, "sixel") == 0)
+        *graphics = graphics_sixel;
+    else
+        return false;
+    return true;
+}
+
+terminal_graphics choose_graphics(const terminal_answers& answers, terminal_graphics wish,
+                                  bool multiplexed)
+{
+    if (wish != graphics_asked)
+        return wish;
     // A multiplexer answers for itself, and keeps what it does not know
     // from the terminal outside; tmux's passthrough is off unless set.
     if (multiplexed || strncmp(answers.version, "tmux", 4) == 0)

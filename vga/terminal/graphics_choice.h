@@ -7,14 +7,18 @@
 
 #include "vga/terminal/terminal_query.h"
 
-enum graphics_kind { graphics_cells, graphics_kitty, graphics_sixel };
+// The drawing: as a wish, graphics_asked leaves it to what the terminal
+// answers; chosen, it is one of the other three.
+enum terminal_graphics { graphics_asked, graphics_cells, graphics_kitty, graphics_sixel };
 
-enum graphics_wish { wish_any, wish_cells, wish_kitty, wish_sixel };
+// A setting of "cells", "kitty" or "sixel"; unset or empty is
+// graphics_asked. False otherwise.
+bool parse_graphics(const char* text, terminal_graphics* graphics);
 
 // Sixel needs a register for each palette index a frame may use.
 constexpr int least_colour_registers = 256;
 
 // What answers allows, as wished; multiplexed: the program runs inside
 // tmux or GNU screen.
-graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish,
-                              bool multiplexed);
+terminal_graphics choose_graphics(const terminal_answers& answers, terminal_graphics wish,
+                                  bool multiplexed);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "vga/display/clock.h"
+#include "vga/terminal/half_blocks.h"
 #include "vga/terminal/terminal_abilities.h"
 #include "vga/terminal/pixel_drawing.h"
 #include "vga/terminal/pixel_fit.h"
@@ -175,7 +176,7 @@ static void show_black()
 // The picture for what the terminal answered, as wished: its cells as it
 // said, or as the window's size gives them, or guessed where pixels are
 // forced.
-static void settle_abilities(terminal_answers answers, graphics_wish wish, multiplexer through,
+static void settle_abilities(terminal_answers answers, terminal_graphics wish, multiplexer through,
                              terminal_abilities* found)
 {
     winsize size = {};
@@ -201,12 +202,12 @@ static void settle_abilities(terminal_answers answers, graphics_wish wish, multi
 // terminal outside to itself, with no other wish; and never in GNU screen,
 // which keeps the kitty question as its title. A terminal that answers
 // nothing costs the question's timeout.
-static void ask_what_it_shows(graphics_wish wish, terminal_abilities* found)
+static void ask_what_it_shows(terminal_graphics wish, terminal_abilities* found)
 {
     multiplexer through = multiplexer_from_environment();
     start_replies(&replies);
     answers_owed = owed_wait_spent = false;
-    if (wish == wish_cells || (wish == wish_any && through != multiplexer_none)) {
+    if (wish == graphics_cells || (wish == graphics_asked && through != multiplexer_none)) {
         found->graphics = graphics_cells;
         return;
     }
@@ -216,7 +217,8 @@ static void ask_what_it_shows(graphics_wish wish, terminal_abilities* found)
         return;
     }
     size_t sent = 0;
-    query_end end = ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &replies, &sent);
+    query_end end =
+        ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &replies, &sent);
     // A question cut short by a terminal that stopped reading is ended at the give-back.
     note_output(sent > 0 && sent < terminal_query_size, false);
     answers_owed = sent == terminal_query_size;
@@ -228,7 +230,7 @@ static void ask_what_it_shows(graphics_wish wish, terminal_abilities* found)
     settle_abilities(replies.answers, wish, through, found);
 }
 
-const char* open_terminal(graphics_wish wish, bool* asked_to_end)
+const char* open_terminal(terminal_graphics wish, bool* asked_to_end)
 {
     if (!isatty(STDOUT_FILENO))
         return "standard output is not a terminal";

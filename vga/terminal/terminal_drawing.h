@@ -6,7 +6,7 @@
 #include <stddef.h>
 
 #include "vga/display/display.h"
-#include "vga/terminal/half_blocks.h"
+#include "vga/terminal/drawing_types.h"
 #include "vga/terminal/terminal_abilities.h"
 
 struct terminal_drawing {
@@ -30,6 +30,3 @@ struct terminal_drawing {
     const char* (*parting)();
 };
 
-// The picture in "▀" half blocks, two pixels a cell, or where the locale
-// has no blocks in spaces on their colour, one pixel a cell.
-extern const terminal_drawing block_drawing;
