@@ -95,7 +95,7 @@ static void pixels_frame(benchmark::State& state, bool kitty)
         for (int k = 0; k < phases_per_cycle; ++k) {
             const uint8_t* frame = &frames[size_t(k) * screen_bytes];
             if (kitty)
-                kitty_frame(frame, argb, place, 8, cell_height, &out);
+                benchmark::DoNotOptimize(kitty_frame(frame, argb, place, 8, cell_height, &out));
             else
                 sixel_frame(frame, argb, place, &out);
             benchmark::DoNotOptimize(out.data());

@@ -141,7 +141,8 @@ TEST_P(kitty_frames, hold_every_pixel_in_its_colour_in_chunks_that_ask_no_reply)
     std::vector<uint32_t> colours;
     test_picture(&pixels, &colours);
     std::vector<char> out;
-    kitty_frame(pixels.data(), colours.data(), test.place, test.cell_width, test.cell_height, &out);
+    ASSERT_TRUE(kitty_frame(pixels.data(), colours.data(), test.place, test.cell_width,
+                            test.cell_height, &out));
     read_back got = split(out);
     EXPECT_EQ(got.before, test.cursor);
     EXPECT_EQ(got.after, "");
@@ -203,7 +204,7 @@ TEST(kitty_frame, sends_nothing_where_nothing_fits)
     std::vector<uint8_t> pixels(width * height);
     std::vector<uint32_t> colours(256);
     std::vector<char> out = {'x'};
-    kitty_frame(pixels.data(), colours.data(), pixel_place{}, 8, 16, &out);
+    EXPECT_TRUE(kitty_frame(pixels.data(), colours.data(), pixel_place{}, 8, 16, &out));
     EXPECT_TRUE(out.empty());
 }
 

@@ -44,15 +44,19 @@ static void expand(const uint8_t* pixels, const uint32_t* colours, int scale, in
     }
 }
 
-static void compress_and_encode()
+// False when zlib could not: without the memory for it, say.
+static bool compress_and_encode()
 {
     uLongf size = compressBound(uLong(rgb.size()));
     compressed.resize(size);
-    compress2(compressed.data(), &size, rgb.data(), uLong(rgb.size()), compression_level);
+    if (compress2(compressed.data(), &size, rgb.data(), uLong(rgb.size()), compression_level)
+        != Z_OK)
+        return false;
     encoded.resize((size + 2) / 3 * 4 + 1);
     int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
                                  compressed.data(), int(size));
     encoded.resize(size_t(length));
+    return true;
 }
 
 static bool covers_whole_cells(int scale, int cell_width, int cell_height)
@@ -94,12 +98,12 @@ static void append(std::vector<char>* out, const char* text)
     out->insert(out->end(), text, text + strlen(text));
 }
 
-void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
+bool kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
                  int cell_width, int cell_height, std::vector<char>* out)
 {
     out->clear();
     if (place.scale <= 0)
-        return;
+        return true;
     // Over whole cells the terminal enlarges the screen as it is to the
     // picture's size, nearest pixel by nearest pixel; otherwise it is sent
     // at that size.
@@ -107,7 +111,8 @@ void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place pla
     int sent_width = whole_cells ? screen_width : shown_width(place.scale);
     int sent_height = whole_cells ? screen_height : shown_height(place.scale);
     expand(pixels, colours, sent_width / screen_width, sent_height);
-    compress_and_encode();
+    if (!compress_and_encode())
+        return false;
 
     char codes[256];
     snprintf(codes, sizeof codes, "\x1B[%d;%dH", place.row + 1, place.column + 1);
@@ -128,4 +133,5 @@ void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place pla
         out->insert(out->end(), encoded.begin() + long(at), encoded.begin() + long(at + size));
         append(out, "\x1B\\");
     }
+    return true;
 }

@@ -28,8 +28,8 @@ pixel_place kitty_place(int columns, int rows, int cell_width, int cell_height);
 // cell_width by cell_height, as shown_width by shown_height of its scale:
 // sent as they are and enlarged by the terminal where the picture covers
 // whole cells, and sent at the picture's size otherwise. Replaces what out
-// held.
-void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
+// held; false, with out empty, where the pixels could not be compressed.
+bool kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
                  int cell_width, int cell_height, std::vector<char>* out);
 
 // Takes the image away, placement and pixels.

@@ -102,10 +102,15 @@ static bool make_frame_codes()
     memcpy(made, newest, sizeof made);
     memcpy(made_colours, newest_colours, sizeof made_colours);
     made_any = true;
-    if (abilities.graphics == graphics_kitty)
-        kitty_frame(made, made_colours, place, abilities.cell_width, abilities.cell_height,
-                    &image);
-    else
+    // A frame that could not be made is skipped; the next picture is made
+    // afresh, the same or not.
+    if (abilities.graphics == graphics_kitty
+        && !kitty_frame(made, made_colours, place, abilities.cell_width, abilities.cell_height,
+                        &image)) {
+        made_any = false;
+        return false;
+    }
+    if (abilities.graphics != graphics_kitty)
         sixel_frame(made, made_colours, place, &image);
     if (clear_next)
         add_codes(&image, clear_screen);

@@ -32,6 +32,7 @@ static int typed_while_asked = -1;  // a keystroke that came with the answers, n
 static reply_reader replies;        // the answers, read for the whole run wherever they come
 static bool answers_owed;           // the whole question went out: the fence is owed
 static bool owed_wait_spent;        // the brief wait for the rest went by while it was asked
+static bool gone_while_asked;       // the terminal could not be read or written when asked
 
 // Real pixels where the terminal shows them and the picture fits at 1x,
 // in cells no larger than the window; half blocks, which fit any size,
@@ -80,13 +81,9 @@ static display_events show_terminal(const display_frame& frame)
 // whether the terminal has gone, which leaves no one to press a key.
 static void hear_signals(display_events* events)
 {
-    if (end_requested) {
-        end_requested = 0;
+    if (take_signal_news(news_end) || terminal_gone())
         events->closed = true;
-    }
-    if (terminal_gone())
-        events->closed = true;
-    if (screen_lost)
+    if (screen_lost())
         events->picture_lost = true;
 }
 
@@ -206,7 +203,7 @@ static void ask_what_it_shows(terminal_graphics wish, terminal_abilities* found)
 {
     multiplexer through = multiplexer_from_environment();
     start_replies(&replies);
-    answers_owed = owed_wait_spent = false;
+    answers_owed = owed_wait_spent = gone_while_asked = false;
     if (wish == graphics_cells || (wish == graphics_asked && through != multiplexer_none)) {
         found->graphics = graphics_cells;
         return;
@@ -226,6 +223,10 @@ static void ask_what_it_shows(terminal_graphics wish, terminal_abilities* found)
         typed_while_asked = replies.keys[0];
         owed_wait_spent = end == query_timed_out;
     }
+    // Woken, a signal cut the question short: what it asked for is heard
+    // at the first wait. A terminal that failed has gone: the first show
+    // says so, as it would have for one gone a moment later.
+    gone_while_asked = end == query_failed;
     replies.key_count = 0;
     settle_abilities(replies.answers, wish, through, found);
 }
@@ -274,7 +275,8 @@ const char* open_terminal(terminal_graphics wish, bool* asked_to_end)
                   abilities.graphics == graphics_cells ? "" : pixel_farewell());
     block_drawing.start(abilities);
     start_sending(&block_drawing);
-    screen_lost = 0;
+    if (gone_while_asked)
+        lose_terminal();
     fit_to_terminal();
     show_black();
     return nullptr;

@@ -14,6 +14,7 @@ static size_t alternate_sent;               // how much of alternate_screen_code
 static char parting[256];                   // the codes that end the drawings before
 static size_t parting_size, parting_sent;   // their size, and how much the terminal has taken
 static bool gone;                           // it takes nothing any more
+static bool screen_gone;                    // a resize or a stop took the screen: it is drawn afresh
 
 void start_sending(const terminal_drawing* pieces_from)
 {
@@ -21,7 +22,8 @@ void start_sending(const terminal_drawing* pieces_from)
     piece.size = piece_sent = 0;
     alternate_sent = 0;
     parting_size = parting_sent = 0;
-    gone = false;
+    gone = screen_gone = false;
+    take_signal_news(news_screen_lost | news_output_thrown_away);
 }
 
 const terminal_drawing* drawing_in_use()
@@ -64,9 +66,8 @@ static void hold_job_control(sigset_t* before)
 // frame draws afresh, for the continue lost the picture too.
 static bool drop_what_a_stop_threw_away()
 {
-    if (!output_thrown_away)
+    if (!take_signal_news(news_output_thrown_away))
         return false;
-    output_thrown_away = 0;
     piece.size = piece_sent = 0;
     alternate_sent = alternate_screen_codes_size;
     parting_sent = parting_size;
@@ -124,7 +125,7 @@ void send_what_it_takes()
         if (piece_sent == piece.size) {
             piece.size = piece_sent = 0;
             // A lost screen is drawn afresh by the next frame.
-            if (screen_lost)
+            if (screen_lost())
                 return;
             drawing->next_piece(&piece);
             piece_from = drawing;
@@ -139,16 +140,23 @@ void send_what_it_takes()
 bool sending()
 {
     return !gone && (alternate_sent < alternate_screen_codes_size || piece_sent < piece.size
-                     || parting_sent < parting_size || (drawing->under_way() && !screen_lost));
+                     || parting_sent < parting_size || (drawing->under_way() && !screen_lost()));
+}
+
+bool screen_lost()
+{
+    if (take_signal_news(news_screen_lost))
+        screen_gone = true;
+    return screen_gone;
 }
 
 bool take_lost_screen()
 {
-    if (!screen_lost)
+    if (!screen_lost())
         return false;
     sigset_t before;
     hold_job_control(&before);
-    screen_lost = 0;
+    screen_gone = false;
     if (!drop_what_a_stop_threw_away())
         piece.size = piece_from->unit_end(piece, piece_sent);
     sigprocmask(SIG_SETMASK, &before, nullptr);

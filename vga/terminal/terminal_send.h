@@ -30,6 +30,10 @@ void lose_terminal();
 // Whether it has gone, found so by a write or by the caller.
 bool terminal_gone();
 
+// Whether a resize or a stop has taken the screen since the drawing was
+// last fitted: the frame is then to be shown again.
+bool screen_lost();
+
 // Forgets what was still to be sent for a screen that was lost to a resize
 // or a stop; true when one was, and the drawing is then to be fitted to
 // the terminal afresh.
