@@ -87,7 +87,8 @@ static void hear_signals(display_events* events)
         events->picture_lost = true;
 }
 
-// One keystroke, if one has come; the rest stay in the terminal.
+// One keystroke, if one has come, the terminal's answers taken out of it;
+// the rest stay in the terminal.
 static void hear_keys(short revents, display_events* events)
 {
     int first = -1;
@@ -122,10 +123,13 @@ static display_events wait_terminal(int64_t until_ns)
             return events;
         if (ready > 0 && fds[1].revents)
             drain_signal_wakes();
+        // What came may have been only an answer, which is no reason to
+        // come back before the time.
         if (ready > 0 && fds[0].revents) {
             hear_keys(fds[0].revents, &events);
             hear_signals(&events);
-            return events;
+            if (events.key_count > 0 || events.closed || events.picture_lost)
+                return events;
         }
         if (ready > 0 && fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))
             lose_terminal();
