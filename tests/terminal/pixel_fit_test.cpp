@@ -22,6 +22,9 @@ TEST(fit_pixels, puts_the_picture_at_a_whole_scale_in_the_4_3_box)
         // The same, in a terminal that takes images up to 1000x1000: 3x.
         {"the_terminals_largest_image_bounds_it", 200, 60, 10, 20, 1000, 1000,
          {3, 514, 230, 51, 11, 4, 10}},
+        // Images of 700x479 at most hold 2x's 640 columns but not its 480 rows.
+        {"the_largest_image_is_too_short_for_2x", 200, 60, 10, 20, 700, 479,
+         {1, 834, 470, 83, 23, 4, 10}},
         // xterm's 80x24 of 6x13 cells, 480x312 at most: 474x299, a box of 398x299 at 38.
         {"xterm_80x24", 80, 24, 6, 13, 480, 312, {1, 77, 29, 12, 2, 5, 3}},
         // 392x1584: a box of 392x294 at 0, 645.
