@@ -261,12 +261,19 @@ int main(int argc, char** argv)
             if (asked_key)
                 acted = now();
         }
+        // Late answers go as the terminal's input takes them, a long one in
+        // parts, each after those before it.
         for (auto& said : late) {
-            if (!asked || said.second.empty() || now() - asked_at < said.first)
+            if (!asked || now() - asked_at < said.first)
+                break;
+            if (said.second.empty())
                 continue;
-            if (write(master, said.second.data(), said.second.size()) != ssize_t(said.second.size()))
+            ssize_t n = write(master, said.second.data(), said.second.size());
+            if (n < 0 && errno != EAGAIN)
                 fail("cannot answer late: %s", strerror(errno));
-            said.second.clear();
+            said.second.erase(0, n > 0 ? size_t(n) : 0);
+            if (!said.second.empty())
+                break;
         }
         if (!acted && waitpid(pid, &status, WNOHANG) == pid)
             fail("the program ended before the key or the signal, with status %s",
