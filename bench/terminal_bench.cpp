@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "tools/common/frames.h"
-#include "vga/terminal/cell_fit.h"
+#include "vga/host/dac.h"
+#include "vga/terminal/half_blocks.h"
 #include "vga/terminal/kitty_graphics.h"
 #include "vga/terminal/sixel.h"
-#include "vga/host/dac.h"
-#include "vga/terminal/xterm_colours.h"
 #include "wave/wave.h"
 
 constexpr int bench_columns = 200;
@@ -77,9 +76,10 @@ BENCHMARK(terminal_frame)
     ->Args({colours_24bit, 1})
     ->Args({colours_256, 1});
 
-// The same cycle as real pixels at 320x200, state.range(0) times enlarged:
-// a kitty image (sent at 1x where the terminal enlarges it, state.range(1)
-// is 1, and enlarged otherwise), or a sixel image.
+// The same cycle as real pixels in the 4:3 shape, 320k by 240k for k of
+// state.range(0): a kitty image (sent as the screen is where the terminal
+// enlarges it, state.range(1) is 1, and at the picture's size otherwise),
+// or a sixel image.
 static void pixels_frame(benchmark::State& state, bool kitty)
 {
     const std::vector<uint8_t>& frames = cycle();
@@ -95,7 +95,7 @@ static void pixels_frame(benchmark::State& state, bool kitty)
         for (int k = 0; k < phases_per_cycle; ++k) {
             const uint8_t* frame = &frames[size_t(k) * screen_bytes];
             if (kitty)
-                kitty_frame(frame, argb, place, 8, cell_height, &out);
+                benchmark::DoNotOptimize(kitty_frame(frame, argb, place, 8, cell_height, &out));
             else
                 sixel_frame(frame, argb, place, &out);
             benchmark::DoNotOptimize(out.data());

@@ -42,23 +42,4 @@ TEST(Settings, OutputNamesADisplay)
     }
 }
 
-TEST(Settings, GraphicsNamesAPictureOrLeavesItToTheTerminal)
-{
-    const struct {
-        const char* text;
-        bool valid;
-        terminal_picture picture;
-    } cases[] = {
-        {nullptr, true, picture_chosen},  {"", true, picture_chosen},
-        {"cells", true, picture_cells},   {"kitty", true, picture_kitty},
-        {"sixel", true, picture_sixel},   {"Kitty", false, picture_chosen},
-        {"sixel ", false, picture_chosen}, {"blocks", false, picture_chosen},
-    };
-    for (const auto& c : cases) {
-        terminal_picture picture = picture_chosen;
-        EXPECT_EQ(parse_picture(c.text, &picture), c.valid) << (c.text ? c.text : "(unset)");
-        EXPECT_EQ(picture, c.picture) << (c.text ? c.text : "(unset)");
-    }
-}
-
 }  // namespace

@@ -1,6 +1,8 @@
 // Tells whether a screenshot of a terminal shows one of the exporter's
-// frames pixel for pixel, each pixel made scale by scale for some whole
-// scale, on a black background:
+// frames pixel for pixel in the 4:3 shape a VGA monitor gave it, on a
+// black background: at 320k by 240k for some whole k, each shown pixel the
+// frame's pixel under its middle, so that each column comes k times and
+// each row k or k+1 times (for k up to 4):
 //   flagwave-pixels-match SHOT.png FRAMES_DIR [--sixel]
 // Prints "frame K at Nx at X,Y" (K the frame's number, 0 to 11) and exits
 // 0, or says how near the nearest came and exits 1. --sixel: the colours
@@ -16,6 +18,27 @@
 #include <vector>
 
 constexpr int width = 320, height = 200, frames = 12, phase_step = 30;
+
+// The picture's height at k: 4:3.
+static int picture_rows(int scale)
+{
+    return 240 * scale;
+}
+
+// The frame's row under the middle of shown row y, of rows.
+static int row_under(int y, int rows)
+{
+    return int((y + 0.5) * height / rows);
+}
+
+// The first shown row, of rows, that shows frame row source or one below it.
+static int first_row_showing(int source, int rows)
+{
+    int y = 0;
+    while (y < rows && row_under(y, rows) < source)
+        ++y;
+    return y;
+}
 
 struct rgb_image {
     int width = 0, height = 0;
@@ -82,9 +105,10 @@ static box lit_box(const rgb_image& image)
 static long mismatches(const rgb_image& shot, const rgb_image& frame, int scale, int x0, int y0)
 {
     long wrong = 0;
-    for (int y = 0; y < height * scale; ++y) {
+    int rows = picture_rows(scale);
+    for (int y = 0; y < rows; ++y) {
         const uint8_t* shown = &shot.pixels[size_t((y0 + y) * shot.width + x0) * 3];
-        const uint8_t* row = &frame.pixels[size_t(y / scale * width) * 3];
+        const uint8_t* row = &frame.pixels[size_t(row_under(y, rows) * width) * 3];
         for (int x = 0; x < width * scale; ++x)
             wrong += memcmp(shown + x * 3, row + x / scale * 3, 3) != 0;
     }
@@ -124,15 +148,17 @@ int main(int argc, char** argv)
         // Where the frame's lit part lies on the screen gives the scale
         // and where the frame's corner is.
         box own = lit_box(frame);
-        int own_width = own.right - own.left + 1, own_height = own.bottom - own.top + 1;
-        int shown_width = shown.right - shown.left + 1, shown_height = shown.bottom - shown.top + 1;
+        int own_width = own.right - own.left + 1;
+        int shown_width = shown.right - shown.left + 1, shown_rows = shown.bottom - shown.top + 1;
         if (own_width <= 0 || shown_width % own_width != 0)
             continue;
         int scale = shown_width / own_width;
-        if (shown_height != own_height * scale)
+        int rows = picture_rows(scale);
+        int lit_top = first_row_showing(own.top, rows);
+        if (shown_rows != first_row_showing(own.bottom + 1, rows) - lit_top)
             continue;
-        int x0 = shown.left - own.left * scale, y0 = shown.top - own.top * scale;
-        if (x0 < 0 || y0 < 0 || x0 + width * scale > shot.width || y0 + height * scale > shot.height)
+        int x0 = shown.left - own.left * scale, y0 = shown.top - lit_top;
+        if (x0 < 0 || y0 < 0 || x0 + width * scale > shot.width || y0 + rows > shot.height)
             continue;
         long wrong = mismatches(shot, frame, scale, x0, y0);
         if (wrong == 0) {

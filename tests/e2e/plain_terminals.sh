@@ -7,22 +7,9 @@
 # clean line and nothing stray on it.
 # Usage: plain_terminals.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -eu
-bin=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
 . "$(dirname "$0")/tmux.sh"
-work=$(mktemp -d)
-tmux_socket=$work/tmux.sock
-trap 'stop_tmux; rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-cp "$source/assets/flag.bmp" "$work/"
-flagwave="'$bin/flagwave'"
+set_up_shell_test "$1" "$2" plain
 no_window="flagwave: no display: the window: DISPLAY is not set"
-
-fail() {
-    echo "FAIL: $*" >&2
-    screen_of "${session:-plain}" >&2 2>/dev/null || true
-    exit 1
-}
 
 # Colours on the pane, on whichever screen.
 showing_colours() { coloured_screen_of "$1" | grep -q "$(printf '\033')\\[[34]8;"; }
@@ -30,7 +17,6 @@ showing_colours() { coloured_screen_of "$1" | grep -q "$(printf '\033')\\[[34]8;
 # The pane's lines that are not blank.
 lines_of() { screen_of "$1" | grep -v '^$' || true; }
 
-session=plain
 open_shell plain 120 40 "$work" || fail "no shell prompt"
 
 # TERM=dumb: the message, status 1, and nothing but text on the screen.

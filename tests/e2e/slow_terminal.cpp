@@ -3,7 +3,9 @@
 // times, on its own clock, how long the program takes to end and the
 // screen to be given back:
 //   flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE]
-//                          [--answer REPLIES] [--act-after SECONDS] -- PROGRAM...
+//                          [--answer REPLIES] [--late SECONDS REPLIES]... [--after-key REPLIES]
+//                          [--act-after SECONDS] [--size COLUMNSxROWS[:WIDTHxHEIGHT]]
+//                          -- PROGRAM...
 // RATE: bytes a second the terminal takes, or "stuck": it takes the first
 // few kilobytes and then nothing. ACTION: "key", or a signal's name (TERM,
 // INT, HUP, SEGV, KILL), 1.1 seconds after the start (or SECONDS); or
@@ -18,11 +20,16 @@
 // what it can show (once it has taken the question's last part, the
 // device attributes' CSI c), with \e for escape and \\ for a backslash;
 // otherwise it answers nothing, as a terminal that knows none of the
-// questions.
-// It checks that the terminal's settings are as before (unless the program
+// questions. --late: REPLIES said SECONDS after the question, as over a
+// slow link, or out of order; --after-key: said right after the key.
+// --size: the terminal's cells, 200x67 unless told, and its window in
+// pixels, unknown unless told.
+// It checks that the program was still running when the key or signal
+// came, that the terminal's settings are as before (unless the program
 // was killed), that the description it shares is not left non-blocking,
-// that what the terminal took ends by giving the screen back, and that no
-// image or other string was left open when it did.
+// that what the terminal took ends by giving the screen back, that no
+// image or other string was left open when it did, and that nothing the
+// terminal said is left unread for the shell.
 #include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -38,8 +45,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
-constexpr int columns = 200, rows = 67;  // the size that costs most bytes a frame
+constexpr int default_columns = 200, default_rows = 67;  // the size that costs most bytes a frame
 constexpr double default_act_after = 1.1;  // seconds from the start to the key or signal
 constexpr size_t stuck_after = 8192;     // bytes a stuck terminal takes before it stops
 constexpr uid_t nobody = 65534;
@@ -103,11 +112,11 @@ static std::string unescaped(const char* replies)
 
 // Whether a string (DCS, APC, OSC...) is still open where the stream ends:
 // the terminal would take whatever follows as part of it. ESC \ ends any;
-// CAN ends all but kitty's APC, which reads on to ESC \.
+// CAN ends all but kitty's APC, which reads on to ESC \; BEL ends an OSC.
 static bool string_left_open(const std::string& stream)
 {
     enum { text, escape, string_text, string_escape } state = text;
-    bool apc = false;
+    bool apc = false, osc = false;
     for (char c : stream) {
         switch (state) {
         case text:
@@ -116,6 +125,7 @@ static bool string_left_open(const std::string& stream)
         case escape:
             if (c == 'P' || c == '_' || c == ']' || c == '^' || c == 'X') {
                 apc = c == '_';
+                osc = c == ']';
                 state = string_text;
             } else {
                 state = c == '\x1B' ? escape : text;
@@ -124,7 +134,7 @@ static bool string_left_open(const std::string& stream)
         case string_text:
             if (c == '\x1B')
                 state = string_escape;
-            else if (c == '\x18' && !apc)
+            else if ((c == '\x18' && !apc) || (c == '\x07' && osc))
                 state = text;
             break;
         case string_escape:
@@ -166,7 +176,8 @@ int main(int argc, char** argv)
 {
     if (argc < 7)
         fail("usage: flagwave-slow-terminal RATE ACTION WITHIN STATUS [--shared] [--record FILE]"
-             " [--answer REPLIES] [--act-after SECONDS] -- PROGRAM...");
+             " [--answer REPLIES] [--late SECONDS REPLIES]... [--after-key REPLIES]"
+             " [--act-after SECONDS] [--size COLUMNSxROWS[:WIDTHxHEIGHT]] -- PROGRAM...");
     bool stuck = strcmp(argv[1], "stuck") == 0;
     double rate = stuck ? 0 : atof(argv[1]);
     bool asked_key = strcmp(argv[2], "asked-key") == 0;
@@ -177,7 +188,10 @@ int main(int argc, char** argv)
     bool shared = false;
     const char* record = nullptr;
     const char* answer = nullptr;
+    const char* after_key = nullptr;
+    std::vector<std::pair<double, std::string>> late;  // seconds after the question, and what
     double act_after = default_act_after;
+    int columns = default_columns, rows = default_rows, width = 0, height = 0;
     int i = 5;
     for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
         if (strcmp(argv[i], "--shared") == 0)
@@ -186,7 +200,15 @@ int main(int argc, char** argv)
             record = argv[++i];
         else if (strcmp(argv[i], "--answer") == 0 && i + 1 < argc)
             answer = argv[++i];
-        else if (strcmp(argv[i], "--act-after") == 0 && i + 1 < argc)
+        else if (strcmp(argv[i], "--late") == 0 && i + 2 < argc) {
+            late.emplace_back(atof(argv[i + 1]), unescaped(argv[i + 2]));
+            i += 2;
+        } else if (strcmp(argv[i], "--after-key") == 0 && i + 1 < argc)
+            after_key = argv[++i];
+        else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (sscanf(argv[++i], "%dx%d:%dx%d", &columns, &rows, &width, &height) < 2)
+                fail("not a size: %s", argv[i]);
+        } else if (strcmp(argv[i], "--act-after") == 0 && i + 1 < argc)
             act_after = atof(argv[++i]);
         else
             fail("unknown option %s", argv[i]);
@@ -202,8 +224,10 @@ int main(int argc, char** argv)
     if (slave < 0)
         fail("cannot open the pty: %s", strerror(errno));
     winsize size = {};
-    size.ws_col = columns;
-    size.ws_row = rows;
+    size.ws_col = uint16_t(columns);
+    size.ws_row = uint16_t(rows);
+    size.ws_xpixel = uint16_t(width);
+    size.ws_ypixel = uint16_t(height);
     ioctl(slave, TIOCSWINSZ, &size);
     termios before = {};
     tcgetattr(slave, &before);
@@ -220,6 +244,7 @@ int main(int argc, char** argv)
     bool restores = signal_number != SIGKILL;
     size_t searched = 0;  // how far the give-back has been looked for
     bool asked = false;   // the program has asked what the terminal can show
+    double asked_at = 0;
     while (!ended || (restores && !restored && now() - acted < 2 * within + 1)) {
         double t = now();
         if (!stuck)
@@ -228,6 +253,7 @@ int main(int argc, char** argv)
             take(master, stuck_after, &taken);
         if (!asked && taken.find(question_end) != std::string::npos) {
             asked = true;
+            asked_at = now();
             std::string replies = asked_key ? "q" : answer ? unescaped(answer) : "";
             if (!replies.empty()
                 && write(master, replies.data(), replies.size()) != ssize_t(replies.size()))
@@ -235,6 +261,24 @@ int main(int argc, char** argv)
             if (asked_key)
                 acted = now();
         }
+        // Late answers go as the terminal's input takes them, a long one in
+        // parts, each after those before it.
+        for (auto& said : late) {
+            if (!asked || now() - asked_at < said.first)
+                break;
+            if (said.second.empty())
+                continue;
+            ssize_t n = write(master, said.second.data(), said.second.size());
+            if (n < 0 && errno != EAGAIN)
+                fail("cannot answer late: %s", strerror(errno));
+            said.second.erase(0, n > 0 ? size_t(n) : 0);
+            if (!said.second.empty())
+                break;
+        }
+        if (!acted && waitpid(pid, &status, WNOHANG) == pid)
+            fail("the program ended before the key or the signal, with status %s",
+                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status)
+                                                  : 128 + WTERMSIG(status)).c_str());
         if (!acted && asked_key && t - started > 10) {
             kill(pid, SIGKILL);
             fail("the program never asked what the terminal can show");
@@ -242,7 +286,8 @@ int main(int argc, char** argv)
         if (!acted && !asked_key && t - started >= act_after) {
             acted = now();
             if (key) {
-                if (write(master, "q", 1) != 1)
+                std::string pressed = "q" + (after_key ? unescaped(after_key) : "");
+                if (write(master, pressed.data(), pressed.size()) != ssize_t(pressed.size()))
                     fail("cannot press a key: %s", strerror(errno));
             } else {
                 kill(pid, signal_number);
@@ -293,5 +338,19 @@ int main(int argc, char** argv)
         fail("the terminal's settings were not restored");
     if (fcntl(slave, F_GETFL) & O_NONBLOCK)
         fail("the description shared with the parent was left non-blocking");
+    // What the shell would read next, line or not.
+    termios raw = after;
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(slave, TCSANOW, &raw);
+    char left[256];
+    ssize_t unread = read(slave, left, sizeof left);
+    if (restores && unread > 0) {
+        std::string shown;
+        for (char c : std::string(left, size_t(unread)))
+            shown += c == '\x1B' ? std::string("\\e") : std::string(1, c);
+        fail("left for the shell to read: %s", shown.c_str());
+    }
     return 0;
 }

@@ -7,22 +7,9 @@
 # where the shell's notices wrap at any width and come when they will.
 # Usage: terminal_jobs.sh BIN_DIR SOURCE_DIR HELPER_DIR
 set -eu
-bin=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
 . "$(dirname "$0")/tmux.sh"
-work=$(mktemp -d)
-tmux_socket=$work/tmux.sock
-trap 'stop_tmux; rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-cp "$source/assets/flag.bmp" "$work/"
-flagwave="'$bin/flagwave'"
+set_up_shell_test "$1" "$2" jobs
 waiting='flagwave: ended while waiting in the background for the terminal'
-
-fail() {
-    echo "FAIL: $*" >&2
-    screen_of jobs >&2 2>/dev/null || true
-    exit 1
-}
 
 # Whether the process whose id is in file $1 is stopped.
 stopped() {

@@ -5,6 +5,28 @@
 
 tm() { tmux -S "$tmux_socket" -f /dev/null "$@"; }
 
+# The set-up of a test of the demo at a shell in session $3, for a test
+# whose arguments $1 and $2 are BIN_DIR and SOURCE_DIR: sets $bin, $source,
+# $work (the shell's folder, with the shipped flag) and $flagwave (the
+# demo, quoted for the shell); fail prints the session's screen too.
+# tmux and $work go at the exit.
+set_up_shell_test() {
+    bin=$(cd "$1" && pwd)
+    source=$(cd "$2" && pwd)
+    shell_session=$3
+    work=$(mktemp -d)
+    tmux_socket=$work/tmux.sock
+    trap 'stop_tmux; rm -rf "$work"' EXIT
+    trap 'exit 1' INT TERM
+    cp "$source/assets/flag.bmp" "$work/"
+    flagwave="'$bin/flagwave'"
+    fail() {
+        echo "FAIL: $*" >&2
+        screen_of "$shell_session" >&2 2>/dev/null || true
+        exit 1
+    }
+}
+
 stop_tmux() { tm kill-server 2>/dev/null || true; }
 
 # Polls a condition every 50 ms, for $2 seconds at most (default 5).

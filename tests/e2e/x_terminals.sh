@@ -1,8 +1,32 @@
 # The demo in a real terminal emulator under Xvfb, for the tests of real
 # pixels: the terminal runs a shell command, screenshots of the whole
 # screen are matched with the exporter's frames, keys go to its window.
-# Sourced after xvfb.sh, with $bin, $helpers and $work set and the frames
-# exported to $work/frames; fail must be defined.
+# What the demo chose to draw is read off the screen: the frames pixel
+# for pixel, or half blocks.
+# Sourced by a test whose arguments are BIN_DIR SOURCE_DIR HELPER_DIR:
+#   . x_terminals.sh; set_up_x_terminal TERMINAL "$@"
+# sets $bin, $source, $helpers and $work, defines fail, exits 77 where
+# TERMINAL is not installed, exports the frames to $work/frames and
+# starts Xvfb; all of it goes at the exit.
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+set_up_x_terminal() {
+    command -v "$1" >/dev/null || { echo "$1 is not installed"; exit 77; }
+    bin=$(cd "$2" && pwd)
+    source=$(cd "$3" && pwd)
+    helpers=$(cd "$4" && pwd)
+    work=$(mktemp -d)
+    trap 'stop_terminal; stop_xvfb; rm -rf "$work"' EXIT
+    mkdir "$work/run" "$work/frames"
+    cp "$source/assets/flag.bmp" "$work/run/"
+    "$bin/flagwave-export" --flag "$work/run/flag.bmp" --png "$work/frames" || fail "cannot export"
+    start_xvfb 1280x1024x24
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
 
 # Runs the demo in $work/run in a terminal, "$2"... being its command line
 # up to the -e that names what it runs, which names its window $1; the
@@ -16,22 +40,6 @@ start_in_terminal() {
         echo \$? > '$work/status'; printf '\033[?25l'; exec sleep 600" >"$work/terminal.log" 2>&1 &
     terminal_pid=$!
     terminal_window=$(wait_for_window "^$name\$" 20) || fail "the terminal opened no window"
-}
-
-# What the terminal that "$@" starts answers to the demo's question, as
-# flagwave-graphics-probe writes it down; "$@" as for start_in_terminal,
-# less the name.
-probe_terminal() {
-    rm -f "$work/probe"
-    "$@" -e "$helpers/flagwave-graphics-probe" "$work/probe" >"$work/terminal.log" 2>&1 &
-    local pid=$! tries=0
-    until [ -s "$work/probe" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 400 ] || { kill "$pid" 2>/dev/null; fail "the probe wrote nothing"; }
-        sleep 0.05
-    done
-    wait "$pid" 2>/dev/null
-    cat "$work/probe"
 }
 
 stop_terminal() {
@@ -65,6 +73,22 @@ wait_for_frames() {
         sleep 0.1
     done
     fail "the screen did not show two frames of the demo: ${said:-nothing}"
+}
+
+# Waits until the screen shows a picture that is not one of real pixels:
+# the half blocks. Prints what the checker said of it.
+wait_for_blocks() {
+    local said tries=0
+    while [ "$tries" -lt 150 ]; do
+        tries=$((tries + 1))
+        said=$(pixels_now "${1:-}") && fail "real pixels where half blocks were wanted: $said"
+        case "$said" in
+            "the screen is black" | "") ;;
+            *) echo "$said"; return 0 ;;
+        esac
+        sleep 0.1
+    done
+    fail "the screen stayed black"
 }
 
 # Presses a key in the terminal's window and waits for the demo to end.

@@ -1,6 +1,6 @@
 // The half-block drawing as the terminal display drives it: where a piece
 // may be cut, and the colours it sends from the table it was last told of.
-#include "vga/terminal/terminal_drawing.h"
+#include "vga/terminal/half_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,39 @@ TEST(block_drawing, colours_are_worked_out_again_only_when_they_changed)
     block_drawing.fit(9, 4);
     std::string told = pass_of({pixels, blue.data(), true});
     EXPECT_NE(told.find("5;21m"), std::string::npos) << "blue is 21";
+}
+
+// Taken over from pixels mid-run, the drawing has been told no colours yet.
+TEST(block_drawing, a_new_start_works_the_colours_out_afresh)
+{
+    static uint8_t pixels[screen_bytes];
+    memset(pixels, 1, sizeof pixels);
+    std::vector<uint32_t> red(dac_entries, 0xFFFF0000u), blue(dac_entries, 0xFF0000FFu);
+    block_drawing.start({colours_256, glyphs_blocks});
+    block_drawing.fit(9, 4);
+    pass_of({pixels, red.data(), true});
+    block_drawing.start({colours_256, glyphs_blocks});
+    block_drawing.fit(9, 4);
+    EXPECT_NE(pass_of({pixels, blue.data(), false}).find("5;21m"), std::string::npos);
+}
+
+TEST(block_drawing, parts_with_the_update_ended_and_plain_colours)
+{
+    // A pass of many pieces: every cell a colour of its own.
+    static uint8_t pixels[screen_bytes];
+    for (int i = 0; i < screen_bytes; ++i)
+        pixels[i] = uint8_t(i * 7);
+    std::vector<uint32_t> colours(dac_entries);
+    for (int i = 0; i < dac_entries; ++i)
+        colours[size_t(i)] = 0xFF000000u | uint32_t(i) * 0x010305u;
+    block_drawing.start({colours_24bit, glyphs_blocks});
+    block_drawing.fit(200, 60);
+    EXPECT_STREQ(block_drawing.parting(), "\x1B[0m") << "no pass has begun";
+    block_drawing.want({pixels, colours.data(), true});
+    code_piece piece;
+    block_drawing.next_piece(&piece);
+    EXPECT_STREQ(block_drawing.parting(), "\x1B[?2026l\x1B[0m") << "a pass cut short";
+    EXPECT_FALSE(block_drawing.under_way());
 }
 
 }  // namespace

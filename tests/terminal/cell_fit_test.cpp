@@ -1,6 +1,6 @@
 // Where the picture goes on terminals of several sizes, and which pixels
 // its cells show.
-#include "vga/terminal/cell_fit.h"
+#include "vga/terminal/half_blocks.h"
 
 #include "vga/back_buffer.h"
 
@@ -73,16 +73,21 @@ struct sample_case {
     int expected;
 };
 
-TEST(source_pixels, are_under_the_centres)
+TEST(nearest_source_pixel, is_the_one_under_the_middle)
 {
     const sample_case columns[] = {{0, 320, 0}, {319, 320, 319}, {0, 160, 1}, {159, 160, 319},
                                    {0, 173, 0}, {172, 173, 319}, {0, 1, 160}};
     for (const sample_case& test : columns)
-        EXPECT_EQ(source_column(test.x, test.width), test.expected)
+        EXPECT_EQ(nearest_source_pixel(test.x, test.width, 320), test.expected)
             << test.x << " of " << test.width;
-    const sample_case rows[] = {{0, 200, 0}, {199, 200, 199}, {0, 100, 1}, {129, 130, 199}};
+    // 240 rows for 200: rows 0 to 6 show 0, 1, 2, 2, 3, 4, 5; of 720, the
+    // four rows 0 to 3 show row 0.
+    const sample_case rows[] = {{0, 200, 0}, {199, 200, 199}, {0, 100, 1},   {129, 130, 199},
+                                {1, 240, 1}, {3, 240, 2},     {6, 240, 5},   {239, 240, 199},
+                                {3, 720, 0}, {4, 720, 1},     {719, 720, 199}};
     for (const sample_case& test : rows)
-        EXPECT_EQ(source_row(test.x, test.width), test.expected) << test.x << " of " << test.width;
+        EXPECT_EQ(nearest_source_pixel(test.x, test.width, 200), test.expected)
+            << test.x << " of " << test.width;
 }
 
 // Each pixel's value is its own place, so the cells tell where they sampled.

@@ -102,20 +102,30 @@ struct kitty_case {
     const char* name;
     pixel_place place;
     int cell_width, cell_height;
-    int sent_scale;            // what the image holds
-    const char* columns_rows;  // c and r, or "" where the image is sent enlarged
-    const char* cursor;        // the cell it goes to
+    int sent_width, sent_height;  // what the image holds
+    const char* columns_rows;     // c and r, or "" where the image is sent at its size
+    const char* cursor;           // the cell it goes to
 };
 
+// A picture of 320k by 240k covers whole cells of 8x16 at 2x (80x30 of
+// them) and of 10x20 at 3x (96x36), and the terminal enlarges the screen
+// as it is to it; 240 rows are no whole number of 17-pixel cells.
 const kitty_case cases[] = {
-    {"one_to_one", {1, 156, 87, 19, 5, 4, 2}, 8, 17, 1, "", "\x1B[6;20H"},
-    {"twice_over_whole_cells_is_enlarged_by_the_terminal", {2, 40, 32, 5, 2, 0, 0}, 8, 16, 1,
-     "80,25", "\x1B[3;6H"},
-    {"twice_over_part_cells_is_sent_enlarged", {2, 44, 40, 5, 2, 4, 6}, 8, 17, 2, "",
+    {"one_to_one_is_sent_at_4_3", {1, 156, 67, 19, 3, 4, 16}, 8, 17, 320, 240, "", "\x1B[4;20H"},
+    {"twice_over_whole_cells_is_enlarged_by_the_terminal", {2, 40, 32, 5, 2, 0, 0}, 8, 16, 320,
+     200, "80,30", "\x1B[3;6H"},
+    {"twice_over_part_cells_is_sent_enlarged", {2, 44, 40, 5, 2, 4, 6}, 8, 17, 640, 480, "",
      "\x1B[3;6H"},
-    {"three_times_over_whole_cells", {3, 100, 100, 10, 5, 0, 0}, 10, 20, 1, "96,30",
+    {"three_times_over_whole_cells", {3, 100, 100, 10, 5, 0, 0}, 10, 20, 320, 200, "96,36",
      "\x1B[6;11H"},
 };
+
+// The screen row that row y of a picture rows high shows: the one under
+// its middle.
+size_t nearest_row(size_t y, size_t rows)
+{
+    return size_t((double(y) + 0.5) * height / double(rows));
+}
 
 void PrintTo(const kitty_case& row, std::ostream* out)
 {
@@ -131,7 +141,8 @@ TEST_P(kitty_frames, hold_every_pixel_in_its_colour_in_chunks_that_ask_no_reply)
     std::vector<uint32_t> colours;
     test_picture(&pixels, &colours);
     std::vector<char> out;
-    kitty_frame(pixels.data(), colours.data(), test.place, test.cell_width, test.cell_height, &out);
+    ASSERT_TRUE(kitty_frame(pixels.data(), colours.data(), test.place, test.cell_width,
+                            test.cell_height, &out));
     read_back got = split(out);
     EXPECT_EQ(got.before, test.cursor);
     EXPECT_EQ(got.after, "");
@@ -146,8 +157,8 @@ TEST_P(kitty_frames, hold_every_pixel_in_its_colour_in_chunks_that_ask_no_reply)
     EXPECT_EQ(first.at("C"), "1");
     EXPECT_EQ(first.at("X"), std::to_string(test.place.offset_x));
     EXPECT_EQ(first.at("Y"), std::to_string(test.place.offset_y));
-    EXPECT_EQ(first.at("s"), std::to_string(width * test.sent_scale));
-    EXPECT_EQ(first.at("v"), std::to_string(height * test.sent_scale));
+    EXPECT_EQ(first.at("s"), std::to_string(test.sent_width));
+    EXPECT_EQ(first.at("v"), std::to_string(test.sent_height));
     std::string columns_rows = first.count("c") ? first.at("c") + "," + first.at("r") : "";
     EXPECT_EQ(columns_rows, test.columns_rows);
 
@@ -166,14 +177,15 @@ TEST_P(kitty_frames, hold_every_pixel_in_its_colour_in_chunks_that_ask_no_reply)
         }
         payload += one.payload;
     }
-    size_t side = size_t(test.sent_scale);
-    std::vector<uint8_t> rgb = inflated(from_base64(payload), width * height * 3 * side * side);
-    ASSERT_EQ(rgb.size(), width * height * 3 * side * side);
+    size_t sent_width = size_t(test.sent_width), sent_height = size_t(test.sent_height);
+    size_t side = sent_width / width;
+    std::vector<uint8_t> rgb = inflated(from_base64(payload), sent_width * sent_height * 3);
+    ASSERT_EQ(rgb.size(), sent_width * sent_height * 3);
     int mismatches = 0;
-    for (size_t y = 0; y < height * side; ++y) {
-        for (size_t x = 0; x < width * side; ++x) {
-            uint32_t colour = colours[pixels[y / side * width + x / side]];
-            const uint8_t* got_pixel = &rgb[(y * width * side + x) * 3];
+    for (size_t y = 0; y < sent_height; ++y) {
+        for (size_t x = 0; x < sent_width; ++x) {
+            uint32_t colour = colours[pixels[nearest_row(y, sent_height) * width + x / side]];
+            const uint8_t* got_pixel = &rgb[(y * sent_width + x) * 3];
             uint32_t shown = uint32_t(got_pixel[0]) << 16 | got_pixel[1] << 8 | got_pixel[2];
             if (shown != (colour & 0xFFFFFF) && ++mismatches <= 3)
                 ADD_FAILURE() << "pixel " << x << "," << y;
@@ -192,7 +204,7 @@ TEST(kitty_frame, sends_nothing_where_nothing_fits)
     std::vector<uint8_t> pixels(width * height);
     std::vector<uint32_t> colours(256);
     std::vector<char> out = {'x'};
-    kitty_frame(pixels.data(), colours.data(), pixel_place{}, 8, 16, &out);
+    EXPECT_TRUE(kitty_frame(pixels.data(), colours.data(), pixel_place{}, 8, 16, &out));
     EXPECT_TRUE(out.empty());
 }
 
@@ -203,7 +215,7 @@ TEST(kitty_place, past_4x_keeps_only_scales_the_terminal_enlarges_exactly)
         int columns, rows, cell_width, cell_height;
         int scale;
     } screens[] = {
-        // 7x fits 8x17 cells, but 1400 rows are no whole number of them; nor are 1200 or 1000.
+        // 7x fits 8x17 cells, but 1680 rows are no whole number of them; nor are 1440 or 1200.
         {"part_cells_come_down_to_4x", 400, 100, 8, 17, 4},
         {"whole_cells_keep_6x", 400, 100, 8, 16, 6},
         {"whole_cells_keep_8x", 400, 100, 10, 20, 8},
@@ -219,19 +231,19 @@ TEST(kitty_place, past_4x_keeps_only_scales_the_terminal_enlarges_exactly)
 TEST(kitty_place, a_picture_the_terminal_enlarges_starts_at_the_nearest_cell)
 {
     // 160x50 cells of 8x20: 1272x980 clear, a box of 1272x954 at 0,13, the
-    // picture at 3x at 156,190, which is nearest cell 20, row 10.
+    // picture of 960x720 at 156,130, which is nearest cell 20, row 7.
     pixel_place place = kitty_place(160, 50, 8, 20);
     EXPECT_EQ(place.scale, 3);
     EXPECT_EQ(place.column, 20);
-    EXPECT_EQ(place.row, 10);
+    EXPECT_EQ(place.row, 7);
     EXPECT_EQ(place.offset_x, 0);
     EXPECT_EQ(place.offset_y, 0);
     // Sent enlarged, it stays where it is, to the pixel: 160x58 cells of
-    // 8x17, 1272x969 clear, a box of 1272x954 at 0,7, the picture at 3x at 156,184.
+    // 8x17, 1272x969 clear, a box of 1272x954 at 0,7, the picture at 156,124.
     place = kitty_place(160, 58, 8, 17);
     EXPECT_EQ(place.scale, 3);
     EXPECT_EQ(place.column * 8 + place.offset_x, 156);
-    EXPECT_EQ(place.row * 17 + place.offset_y, 184);
+    EXPECT_EQ(place.row * 17 + place.offset_y, 124);
 }
 
 }  // namespace

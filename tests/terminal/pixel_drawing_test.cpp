@@ -17,11 +17,11 @@ namespace {
 
 constexpr int picture_bytes = 320 * 200;
 
-terminal_abilities pixels_on(graphics_kind kind, bool through_tmux)
+terminal_abilities pixels_on(terminal_graphics kind, multiplexer through = multiplexer_none)
 {
     terminal_abilities abilities = {colours_24bit, glyphs_blocks};
     abilities.graphics = kind;
-    abilities.through_tmux = through_tmux;
+    abilities.through = through;
     abilities.cell_width = 8;
     abilities.cell_height = 16;
     return abilities;
@@ -67,7 +67,7 @@ class pixel_pieces : public testing::Test {
 protected:
     void SetUp() override
     {
-        pixel_drawing.start(pixels_on(graphics_sixel, false));
+        pixel_drawing.start(pixels_on(graphics_sixel));
         pixel_drawing.fit(100, 40);
     }
 };
@@ -128,19 +128,64 @@ TEST_F(pixel_pieces, only_a_clear_screen_goes_where_nothing_fits)
     EXPECT_EQ(take(), "");
 }
 
-TEST(pixel_drawing_through_tmux, wraps_frames_and_the_farewell)
+TEST(pixel_drawing_through_a_multiplexer, wraps_frames_and_the_farewell)
 {
-    pixel_drawing.start(pixels_on(graphics_kitty, true));
+    pixel_drawing.start(pixels_on(graphics_kitty, multiplexer_tmux));
     pixel_drawing.fit(100, 40);
     want_register(1);
     std::string taken = take();
     EXPECT_EQ(taken.substr(0, 8), "\x1BPtmux;\x1B");
     EXPECT_EQ(taken.substr(taken.size() - 5), "\x1B\x1B\\\x1B\\");
     EXPECT_STREQ(pixel_farewell(), "\x1BPtmux;\x1B\x1B_Ga=d,d=I,i=320200,q=2\x1B\x1B\\\x1B\\");
-    pixel_drawing.start(pixels_on(graphics_kitty, false));
+    pixel_drawing.start(pixels_on(graphics_kitty, multiplexer_screen));
+    EXPECT_STREQ(pixel_farewell(), "\x1BP\x1B_Ga=d,d=I,i=320200,q=2\x1B\x1B\\\x1BP\\\x1B\\");
+    pixel_drawing.start(pixels_on(graphics_kitty));
     EXPECT_STREQ(pixel_farewell(), "\x1B_Ga=d,d=I,i=320200,q=2\x1B\\");
-    pixel_drawing.start(pixels_on(graphics_sixel, false));
+    pixel_drawing.start(pixels_on(graphics_sixel));
     EXPECT_STREQ(pixel_farewell(), "");
+}
+
+// 320x240 must fit clear of the last column and row, in the 4:3 place.
+TEST(pixels_fit, wants_room_for_320x240_and_an_image_that_large)
+{
+    const struct {
+        const char* what;
+        terminal_graphics kind;
+        int cell_width, cell_height, most_width, most_height, columns, rows;
+        bool fits;
+    } cases[] = {
+        // 328x221 clear.
+        {"kitty_42x14_cells_of_8x17", graphics_kitty, 8, 17, 0, 0, 42, 14, false},
+        // 336x255 clear: a box of 336x252.
+        {"kitty_43x16_cells_of_8x17", graphics_kitty, 8, 17, 0, 0, 43, 16, true},
+        // 474x299 clear, but images of 300x1000 at most.
+        {"sixel_narrower_than_the_picture", graphics_sixel, 6, 13, 300, 1000, 80, 24, false},
+        {"sixel_80x24_cells_of_6x13", graphics_sixel, 6, 13, 480, 312, 80, 24, true},
+        {"cells_of_0", graphics_kitty, 0, 0, 0, 0, 200, 60, false},
+    };
+    for (const auto& test : cases) {
+        terminal_abilities abilities = pixels_on(test.kind);
+        abilities.cell_width = test.cell_width;
+        abilities.cell_height = test.cell_height;
+        abilities.most_width = test.most_width;
+        abilities.most_height = test.most_height;
+        pixel_drawing.start(abilities);
+        EXPECT_EQ(pixels_fit(test.columns, test.rows), test.fits) << test.what;
+    }
+}
+
+TEST(pixel_drawing, parts_with_an_image_cut_short_closed_and_the_picture_taken_away)
+{
+    pixel_drawing.start(pixels_on(graphics_kitty));
+    pixel_drawing.fit(100, 40);
+    EXPECT_STREQ(pixel_drawing.parting(), "\x1B_Ga=d,d=I,i=320200,q=2\x1B\\");
+    pixel_drawing.start(pixels_on(graphics_sixel));
+    pixel_drawing.fit(100, 40);
+    want_register(1);
+    take(10);
+    EXPECT_STREQ(pixel_drawing.parting(), "\x18\x1B\\") << "a sixel image cut short";
+    EXPECT_FALSE(pixel_drawing.under_way());
+    EXPECT_STREQ(pixel_drawing.parting(), "") << "and nothing left to close";
 }
 
 }  // namespace

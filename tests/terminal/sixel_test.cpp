@@ -160,12 +160,14 @@ TEST_P(sixel_frames, draw_every_pixel_in_the_colour_nearest_to_its_own)
     decoded image = decode(out);
     EXPECT_EQ(image.before, "\x1B[5;8H");
     EXPECT_TRUE(image.closed);
+    // 4:3: 240 rows for each 200, each the screen's row under its middle.
     ASSERT_EQ(image.width, width * scale);
-    ASSERT_EQ(image.height, height * scale);
+    ASSERT_EQ(image.height, 240 * scale);
     int mismatches = 0;
     for (int y = 0; y < image.height; ++y) {
+        int source_row = int((y + 0.5) * height / image.height);
         for (int x = 0; x < image.width; ++x) {
-            uint32_t colour = colours[pixels[size_t(y / scale * width + x / scale)]];
+            uint32_t colour = colours[pixels[size_t(source_row * width + x / scale)]];
             int drawn = image.registers[size_t(y * image.width + x)];
             bool same = drawn >= 0 && image.percents.count(drawn) != 0;
             for (int component = 0; same && component < 3; ++component) {
@@ -188,11 +190,11 @@ TEST(sixel_frame, defines_only_the_colours_in_use_and_codes_runs)
     colours[5] = 0xFFFF0000;
     std::vector<char> out;
     sixel_frame(pixels.data(), colours.data(), pixel_place{1, 0, 0, 0, 0, 0, 0}, &out);
-    // 33 bands of six rows, and one of the last two.
-    std::string expected = "\x1B[1;1H\x1BP0;1;0q\"1;1;320;200#5;2;100;0;0";
-    for (int band = 0; band < 33; ++band)
+    // 240 rows: 40 bands of six.
+    std::string expected = "\x1B[1;1H\x1BP0;1;0q\"1;1;320;240#5;2;100;0;0";
+    for (int band = 0; band < 39; ++band)
         expected += "#5!320~-";
-    expected += "#5!320B\x1B\\";
+    expected += "#5!320~\x1B\\";
     EXPECT_EQ(std::string(out.begin(), out.end()), expected);
 }
 

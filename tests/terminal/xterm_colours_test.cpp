@@ -1,5 +1,5 @@
 // The 256-colour fall-back against a search of xterm's own colours.
-#include "vga/terminal/xterm_colours.h"
+#include "vga/terminal/half_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -11,18 +11,13 @@
 static const picture_rect preview_shape =
     fit_picture(2 * screen_width, 2 * screen_width * aspect_height / aspect_width);
 
-// The pixel of the frame nearest the middle of output pixel i of count.
-static int nearest(int i, int count, int frame_size)
-{
-    return (2 * i + 1) * frame_size / (2 * count);
-}
-
 static void show_at_four_thirds(const uint8_t* frame, uint8_t* shown)
 {
     for (int y = 0; y < preview_shape.h; ++y) {
-        const uint8_t* row = frame + nearest(y, preview_shape.h, screen_height) * screen_width;
+        const uint8_t* row =
+            frame + nearest_source_pixel(y, preview_shape.h, screen_height) * screen_width;
         for (int x = 0; x < preview_shape.w; ++x)
-            *shown++ = row[nearest(x, preview_shape.w, screen_width)];
+            *shown++ = row[nearest_source_pixel(x, preview_shape.w, screen_width)];
     }
 }
 

@@ -4,6 +4,7 @@
 // error is shown in a dialog too, wherever standard error goes unseen.
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -14,19 +15,15 @@
 #include "vga/vga.h"
 #include "vga/window/window.h"
 
-static graphics_wish wish_for(terminal_picture picture)
+// FLAGWAVE_GRAPHICS. A bad value ends the program.
+static terminal_graphics graphics_setting()
 {
-    switch (picture) {
-    case picture_cells:
-        return wish_cells;
-    case picture_kitty:
-        return wish_kitty;
-    case picture_sixel:
-        return wish_sixel;
-    case picture_chosen:
-        break;
-    }
-    return wish_any;
+    const char* text = getenv("FLAGWAVE_GRAPHICS");
+    terminal_graphics graphics;
+    if (!parse_graphics(text, &graphics))
+        fatal_error("FLAGWAVE_GRAPHICS must be \"kitty\", \"sixel\" or \"cells\", not \"%s\"",
+                    text);
+    return graphics;
 }
 
 chosen_display open_display()
@@ -34,7 +31,7 @@ chosen_display open_display()
     show_fatal_errors_with(show_error_dialog);
     output_kind output = output_setting();
     int fps = fps_setting();
-    graphics_wish wish = wish_for(picture_setting());
+    terminal_graphics wish = graphics_setting();
     char tried[1024] = "";  // each display tried, and why it could not be used
     bool unnamed = false;
     if (output != output_terminal) {

@@ -28,21 +28,6 @@ bool parse_output(const char* text, output_kind* kind)
     return true;
 }
 
-bool parse_picture(const char* text, terminal_picture* picture)
-{
-    if (!text || !*text)
-        *picture = picture_chosen;
-    else if (strcmp(text, "cells") == 0)
-        *picture = picture_cells;
-    else if (strcmp(text, "kitty") == 0)
-        *picture = picture_kitty;
-    else if (strcmp(text, "sixel") == 0)
-        *picture = picture_sixel;
-    else
-        return false;
-    return true;
-}
-
 int fps_setting()
 {
     const char* text = getenv("FLAGWAVE_FPS");
@@ -59,13 +44,4 @@ output_kind output_setting()
     if (!parse_output(text, &kind))
         fatal_error("FLAGWAVE_OUTPUT must be \"window\" or \"terminal\", not \"%s\"", text);
     return kind;
-}
-
-terminal_picture picture_setting()
-{
-    const char* text = getenv("FLAGWAVE_GRAPHICS");
-    terminal_picture picture;
-    if (!parse_picture(text, &picture))
-        fatal_error("FLAGWAVE_GRAPHICS must be \"kitty\", \"sixel\" or \"cells\", not \"%s\"", text);
-    return picture;
 }

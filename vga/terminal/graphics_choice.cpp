@@ -2,21 +2,29 @@
 
 #include <string.h>
 
-graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wish, bool in_tmux)
+bool parse_graphics(const char* text, terminal_graphics* graphics)
 {
-    switch (wish) {
-    case wish_cells:
-        return graphics_cells;
-    case wish_kitty:
-        return graphics_kitty;
-    case wish_sixel:
-        return graphics_sixel;
-    case wish_any:
-        break;
-    }
-    // tmux answers for itself, and keeps what it does not know from the
-    // terminal outside; its passthrough is off unless set.
-    if (in_tmux || strncmp(answers.version, "tmux", 4) == 0)
+    if (!text || !*text)
+        *graphics = graphics_asked;
+    else if (strcmp(text, "cells") == 0)
+        *graphics = graphics_cells;
+    else if (strcmp(text, "kitty") == 0)
+        *graphics = graphics_kitty;
+    else if (strcmp(text, "sixel") == 0)
+        *graphics = graphics_sixel;
+    else
+        return false;
+    return true;
+}
+
+terminal_graphics choose_graphics(const terminal_answers& answers, terminal_graphics wish,
+                                  bool multiplexed)
+{
+    if (wish != graphics_asked)
+        return wish;
+    // A multiplexer answers for itself, and keeps what it does not know
+    // from the terminal outside; tmux's passthrough is off unless set.
+    if (multiplexed || strncmp(answers.version, "tmux", 4) == 0)
         return graphics_cells;
     // Pixels are placed by the cell.
     if (answers.cell_width <= 0 || answers.cell_height <= 0)
@@ -29,17 +37,4 @@ graphics_kind choose_graphics(const terminal_answers& answers, graphics_wish wis
         && (answers.colour_registers == 0 || answers.colour_registers >= least_colour_registers))
         return graphics_sixel;
     return graphics_cells;
-}
-
-void wrap_for_tmux(const char* bytes, size_t size, std::vector<char>* out)
-{
-    static const char opening[] = "\x1BPtmux;";
-    out->insert(out->end(), opening, opening + sizeof opening - 1);
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\x1B')
-            out->push_back('\x1B');
-        out->push_back(bytes[i]);
-    }
-    out->push_back('\x1B');
-    out->push_back('\\');
 }

@@ -1,70 +1,50 @@
-// The picture as terminal cells, each one or two pixels, and the bytes
-// that take a terminal's screen from what it shows to the newest picture,
-// sent in pieces so that a slow terminal never holds up the demo.
+// The picture in "▀" half blocks, two pixels a cell, or where the locale
+// has no blocks in spaces on their colour, one pixel a cell: where it goes
+// on the terminal's cells and what each shows, in the colours the terminal
+// is sent, and the pass that takes the screen from what it shows to the
+// newest picture, sent in pieces so that a slow terminal never holds up
+// the demo.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
 #include "vga/back_buffer.h"
+#include "vga/display/viewport.h"
+#include "vga/terminal/drawing_types.h"
+#include "vga/terminal/terminal_drawing.h"
 
-enum colour_depth { colours_256, colours_24bit };
+extern const terminal_drawing block_drawing;
 
-// How cells are drawn: with UTF-8 half and full blocks, two pixels a
-// cell; or, where the character set has no blocks, with spaces on a
-// coloured background, one pixel a cell.
-enum glyph_set { glyphs_blocks, glyphs_spaces };
+// The picture is never wider than its own pixels, nor taller than that
+// width gives at 4:3, so that its cost stays the same however large a
+// size the terminal claims.
+constexpr int max_picture_columns = screen_width;
+constexpr int max_picture_rows = screen_width * aspect_height / aspect_width / 2;
+constexpr int max_picture_cells = max_picture_columns * max_picture_rows;
 
-// A colour as sent: 0xRRGGBB with colours_24bit, an index with colours_256.
-constexpr uint32_t unknown_colour = 0xFFFFFFFF;  // no colour code is known to be in force
+// The picture's cells on a screen of columns by rows: at 4:3, as large as
+// fits up to the largest above, centred, and clear of the last column and
+// the last row, so that writing it never scrolls. Empty when nothing fits.
+cell_rect fit_cells(int columns, int rows);
 
-// One cell: its upper and its lower pixel, the same with glyphs_spaces.
-struct half_block {
-    uint32_t top, bottom;
-};
+// Samples video memory into place.width by place.height cells, each the
+// pixels nearest its middle, turned into a colour as sent by colours: two
+// pixel rows a cell row with glyphs_blocks, one with glyphs_spaces.
+void sample_cells(const uint8_t* pixels, const uint32_t colours[dac_entries], cell_rect place,
+                  glyph_set glyphs, half_block* cells);
 
-// A block of cells on the screen, 0-based, in columns and rows.
-struct cell_rect {
-    int left, top, width, height;
-};
+// Colours for terminals that cannot take 24-bit ones: the nearest entry of
+// the 6x6x6 cube (16 to 231) of the 256-colour palette that xterm started
+// and most terminals share, by squared distance; for a grey, the nearest of
+// the cube's greys and the finer grey ramp (232 to 255). Only greys may
+// take the ramp, so that a dark colour keeps its hue. The first 16 are
+// left out, since every user's theme sets them differently.
+uint8_t nearest_256_colour(uint8_t red, uint8_t green, uint8_t blue);
 
-// The colours the terminal draws with, as the last codes sent left them.
-struct terminal_pen {
-    uint32_t fg, bg;
-};
-
-// The terminal's screen as the bytes made so far leave it, and how far the
-// pass that brings it to the newest picture has come.
-struct terminal_screen {
-    cell_rect place;                // where the picture is
-    half_block* cells;              // what each of its cells shows, row-major
-    terminal_pen pen;
-    int cursor_column, cursor_row;  // where the next character goes; -1 when not known
-    bool clear_first;               // nothing on it is known: the next pass clears it
-    bool pass_under_way;
-    bool newer_picture;             // one came during the pass: it goes round once more
-    bool in_update;                 // the pass has begun a synchronized update
-    int pass_row;                   // the row the pass is at
-    // The columns of that row still to draw, in order, once it has begun,
-    // and the search among them for one the pen can draw as it is.
-    int16_t row_left[screen_width];
-    int row_left_count;             // -1 before the row has begun
-    int row_drawn;                  // how many of them have been drawn since
-    terminal_pen search_pen;        // the pen the search is for
-    int search_at, search_left;     // where it looks next, and how many it has yet to look at
-    int search_best;                // of those it has passed, the first that needs fewest codes
-    int search_best_codes;          // how many, 3 when there is none
-};
-
-// A pass is made in pieces of about piece_bytes; one step, a cell with
-// its move and colours and the pass's own codes, adds at most step_bytes.
-constexpr size_t piece_bytes = 4096;
-constexpr size_t step_bytes = 128;
-
-struct code_piece {
-    char bytes[piece_bytes + step_bytes];
-    size_t size;
-};
+// The DAC's colours, as 0xAARRGGBB, as the terminal is sent them at depth:
+// 0xRRGGBB, or the nearest of the 256.
+void colours_as_sent(const uint32_t argb[dac_entries], colour_depth depth,
+                     uint32_t sent[dac_entries]);
 
 // Makes screen know nothing of what place shows; cells has room for all
 // of place's cells, which are at most screen_width across. The first pass
@@ -78,7 +58,14 @@ void start_pass(terminal_screen* screen);
 // Appends to out, from empty, the codes for the next cells that differ
 // from wanted, each cell whole, until piece_bytes are there or the pass
 // ends; a pass that sends anything is wrapped in synchronized-output
-// marks. Keeps screen up to date with what the codes do. True while the
-// pass has more to send.
+// marks. Row by row, a search goes once round the row from the cursor for
+// each pen: it draws every cell the pen has the colours for as it comes to
+// them, and then the first of the rest that needs fewest colour codes,
+// since a code that changes one colour is half one that changes two; each
+// the way that needs fewest codes (a space or a full block for one colour,
+// an upper or a lower half block for two), the cursor moved the shortest
+// way, which may be to draw again cells the pen can draw as they are.
+// Keeps screen up to date with what the codes do. True while the pass has
+// more to send.
 bool continue_pass(const half_block* wanted, colour_depth depth, glyph_set glyphs,
                    terminal_screen* screen, code_piece* out);

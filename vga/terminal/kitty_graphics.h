@@ -25,10 +25,11 @@ pixel_place kitty_place(int columns, int rows, int cell_width, int cell_height);
 
 // The codes that put the 320x200 pixels, each index drawn in the colour of
 // colours (0xRRGGBB in the low bits), at place on a terminal whose cells are
-// cell_width by cell_height: sent at 1x and enlarged by the terminal where
-// the scaled picture covers whole cells, which keeps it exact, and sent
-// enlarged otherwise. Replaces what out held.
-void kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
+// cell_width by cell_height, as shown_width by shown_height of its scale:
+// sent as they are and enlarged by the terminal where the picture covers
+// whole cells, and sent at the picture's size otherwise. Replaces what out
+// held; false, with out empty, where the pixels could not be compressed.
+bool kitty_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
                  int cell_width, int cell_height, std::vector<char>* out);
 
 // Takes the image away, placement and pixels.

@@ -1,12 +1,13 @@
 #include "vga/terminal/pixel_drawing.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
 #include "vga/back_buffer.h"
-#include "vga/terminal/graphics_choice.h"
 #include "vga/terminal/kitty_graphics.h"
+#include "vga/terminal/passthrough.h"
 #include "vga/terminal/pixel_fit.h"
 #include "vga/terminal/sixel.h"
 
@@ -44,22 +45,30 @@ static void start_pixels(const terminal_abilities& taken)
     farewell[0] = '\0';
     if (abilities.graphics != graphics_kitty)
         return;
-    std::vector<char> codes(kitty_delete, kitty_delete + strlen(kitty_delete));
-    if (abilities.through_tmux) {
-        codes.clear();
-        wrap_for_tmux(kitty_delete, strlen(kitty_delete), &codes);
-    }
+    std::vector<char> codes;
+    wrap_for(abilities.through, kitty_delete, strlen(kitty_delete), &codes);
+    if (codes.size() >= sizeof farewell)
+        return;
     memcpy(farewell, codes.data(), codes.size());
     farewell[codes.size()] = '\0';
 }
 
-static void fit_pixels_to(int columns, int rows)
+static pixel_place place_on(int columns, int rows)
 {
     if (abilities.graphics == graphics_kitty)
-        place = kitty_place(columns, rows, abilities.cell_width, abilities.cell_height);
-    else
-        place = fit_pixels(columns, rows, abilities.cell_width, abilities.cell_height,
-                           abilities.most_width, abilities.most_height);
+        return kitty_place(columns, rows, abilities.cell_width, abilities.cell_height);
+    return fit_pixels(columns, rows, abilities.cell_width, abilities.cell_height,
+                      abilities.most_width, abilities.most_height);
+}
+
+bool pixels_fit(int columns, int rows)
+{
+    return place_on(columns, rows).scale > 0;
+}
+
+static void fit_pixels_to(int columns, int rows)
+{
+    place = place_on(columns, rows);
     // What is left of a frame is for a screen that has gone.
     close_next = close_next || (frame_taken > 0 && frame_taken < frame.size());
     frame.clear();
@@ -93,10 +102,15 @@ static bool make_frame_codes()
     memcpy(made, newest, sizeof made);
     memcpy(made_colours, newest_colours, sizeof made_colours);
     made_any = true;
-    if (abilities.graphics == graphics_kitty)
-        kitty_frame(made, made_colours, place, abilities.cell_width, abilities.cell_height,
-                    &image);
-    else
+    // A frame that could not be made is skipped; the next picture is made
+    // afresh, the same or not.
+    if (abilities.graphics == graphics_kitty
+        && !kitty_frame(made, made_colours, place, abilities.cell_width, abilities.cell_height,
+                        &image)) {
+        made_any = false;
+        return false;
+    }
+    if (abilities.graphics != graphics_kitty)
         sixel_frame(made, made_colours, place, &image);
     if (clear_next)
         add_codes(&image, clear_screen);
@@ -104,8 +118,8 @@ static bool make_frame_codes()
         add_codes(&image, closer);
     clear_next = close_next = false;
     frame.clear();
-    if (abilities.through_tmux)
-        wrap_for_tmux(image.data(), image.size(), &frame);
+    if (abilities.through != multiplexer_none)
+        wrap_for(abilities.through, image.data(), image.size(), &frame);
     else
         frame.swap(image);
     frame_taken = 0;
@@ -135,8 +149,21 @@ static size_t pixels_unit_end(const code_piece& piece, size_t)
     return piece.size;
 }
 
+// An image cut short closed, and the picture taken away.
+static const char* pixels_parting()
+{
+    static char codes[sizeof closer + sizeof farewell];
+    bool cut = close_next || (frame_taken > 0 && frame_taken < frame.size());
+    snprintf(codes, sizeof codes, "%s%s", cut ? closer : "", farewell);
+    close_next = newest_waiting = false;
+    frame.clear();
+    frame_taken = 0;
+    return codes;
+}
+
 const terminal_drawing pixel_drawing = {start_pixels, fit_pixels_to,    want_pixels,
-                                        next_pixels,  pixels_under_way, pixels_unit_end};
+                                        next_pixels,  pixels_under_way, pixels_unit_end,
+                                        pixels_parting};
 
 const char* pixel_farewell()
 {

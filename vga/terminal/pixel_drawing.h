@@ -12,6 +12,10 @@
 extern const terminal_drawing pixel_drawing;
 
 // The codes that take the image away, for the give-back once drawing has
-// started: kitty's delete, wrapped for tmux where frames are; "" for sixel,
-// whose images go with the screen.
+// started: kitty's delete, wrapped for the multiplexer where frames are; ""
+// for sixel, whose images go with the screen.
 const char* pixel_farewell();
+
+// Whether the picture fits at 1x, at least, on columns by rows cells of
+// the size pixel_drawing was started with: elsewhere half blocks draw it.
+bool pixels_fit(int columns, int rows);

@@ -1,8 +1,5 @@
 #include "vga/terminal/pixel_fit.h"
 
-#include "vga/back_buffer.h"
-#include "vga/display/viewport.h"
-
 // The picture must never be so large that a scale's pixels overflow an int.
 constexpr int most_scale = 64;
 
@@ -21,20 +18,20 @@ pixel_place fit_pixels(int columns, int rows, int cell_width, int cell_height, i
     if (usable_height > 1000000)
         usable_height = 1000000;
     picture_rect box = fit_picture(int(usable_width), int(usable_height));
-    int scale = box.w / screen_width;
-    if (box.h / screen_height < scale)
-        scale = box.h / screen_height;
-    if (most_width > 0 && most_width / screen_width < scale)
-        scale = most_width / screen_width;
-    if (most_height > 0 && most_height / screen_height < scale)
-        scale = most_height / screen_height;
+    int scale = box.w / shown_width(1);
+    if (box.h / shown_height(1) < scale)
+        scale = box.h / shown_height(1);
+    if (most_width > 0 && most_width / shown_width(1) < scale)
+        scale = most_width / shown_width(1);
+    if (most_height > 0 && most_height / shown_height(1) < scale)
+        scale = most_height / shown_height(1);
     if (scale > most_scale)
         scale = most_scale;
     if (scale <= 0)
         return place;
     place.scale = scale;
-    place.x = box.x + (box.w - scale * screen_width) / 2;
-    place.y = box.y + (box.h - scale * screen_height) / 2;
+    place.x = box.x + (box.w - shown_width(scale)) / 2;
+    place.y = box.y + (box.h - shown_height(scale)) / 2;
     place.column = place.x / cell_width;
     place.row = place.y / cell_height;
     place.offset_x = place.x % cell_width;

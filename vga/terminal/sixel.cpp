@@ -80,7 +80,8 @@ static void append_band(std::vector<char>* out, const uint8_t* pixels, int first
 {
     memset(in_band, 0, sizeof in_band);
     for (int bit = 0; bit < band_rows && first_row + bit < height; ++bit) {
-        const uint8_t* row = pixels + (first_row + bit) / scale * screen_width;
+        int source = nearest_source_pixel(first_row + bit, height, screen_height);
+        const uint8_t* row = pixels + source * screen_width;
         for (int x = 0; x < screen_width; ++x) {
             uint8_t index = row[x];
             if (!in_band[index]) {
@@ -108,7 +109,7 @@ void sixel_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place pla
     out->clear();
     if (place.scale <= 0)
         return;
-    int width = screen_width * place.scale, height = screen_height * place.scale;
+    int width = shown_width(place.scale), height = shown_height(place.scale);
     char codes[64];
     // Aspect 1:1 from the raster attributes; pixels not drawn keep what
     // was there, and every one is drawn.

@@ -15,8 +15,9 @@
 int sixel_percent(int level);
 
 // The codes that draw the 320x200 pixels, each index in the colour of
-// colours (0xRRGGBB in the low bits), at place.scale from the top left of
-// the cell at place.column and place.row: sixel starts an image at a cell.
+// colours (0xRRGGBB in the low bits), as shown_width by shown_height of
+// place.scale from the top left of the cell at place.column and place.row:
+// sixel starts an image at a cell.
 // Replaces what out held.
 void sixel_frame(const uint8_t* pixels, const uint32_t* colours, pixel_place place,
                  std::vector<char>* out);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "vga/display/clock.h"
+#include "vga/terminal/half_blocks.h"
 #include "vga/terminal/terminal_abilities.h"
 #include "vga/terminal/pixel_drawing.h"
 #include "vga/terminal/pixel_fit.h"
@@ -25,9 +26,25 @@ constexpr int default_rows = 24;
 constexpr int guessed_cell_width = 8;
 constexpr int guessed_cell_height = 16;
 
-static const terminal_drawing* drawing;  // how the picture is drawn
+static terminal_abilities abilities;  // what the terminal shows, as it said and as wished
 static bool exit_hook_registered;
 static int typed_while_asked = -1;  // a keystroke that came with the answers, not yet handed on
+static reply_reader replies;        // the answers, read for the whole run wherever they come
+static bool answers_owed;           // the whole question went out: the fence is owed
+static bool owed_wait_spent;        // the brief wait for the rest went by while it was asked
+static bool gone_while_asked;       // the terminal could not be read or written when asked
+
+// Real pixels where the terminal shows them and the picture fits at 1x,
+// in cells no larger than the window; half blocks, which fit any size,
+// otherwise.
+static const terminal_drawing* drawing_for(int columns, int rows, const winsize& size)
+{
+    if (abilities.graphics == graphics_cells
+        || (size.ws_xpixel > 0 && abilities.cell_width > size.ws_xpixel)
+        || (size.ws_ypixel > 0 && abilities.cell_height > size.ws_ypixel))
+        return &block_drawing;
+    return pixels_fit(columns, rows) ? &pixel_drawing : &block_drawing;
+}
 
 static void fit_to_terminal()
 {
@@ -37,7 +54,8 @@ static void fit_to_terminal()
         columns = size.ws_col;
         rows = size.ws_row;
     }
-    drawing->fit(columns, rows);
+    switch_drawing(drawing_for(columns, rows, size), abilities);
+    drawing_in_use()->fit(columns, rows);
 }
 
 // A key typed while the terminal was asked ends the demo as any key does,
@@ -52,7 +70,7 @@ static display_events show_terminal(const display_frame& frame)
 {
     if (take_lost_screen())
         fit_to_terminal();
-    drawing->want(frame);
+    drawing_in_use()->want(frame);
     send_what_it_takes();
     display_events events = {};
     events.closed = terminal_gone();
@@ -63,21 +81,18 @@ static display_events show_terminal(const display_frame& frame)
 // whether the terminal has gone, which leaves no one to press a key.
 static void hear_signals(display_events* events)
 {
-    if (end_requested) {
-        end_requested = 0;
+    if (take_signal_news(news_end) || terminal_gone())
         events->closed = true;
-    }
-    if (terminal_gone())
-        events->closed = true;
-    if (screen_lost)
+    if (screen_lost())
         events->picture_lost = true;
 }
 
-// One keystroke, if one has come; the rest stay in the terminal.
+// One keystroke, if one has come, the terminal's answers taken out of it;
+// the rest stay in the terminal.
 static void hear_keys(short revents, display_events* events)
 {
     int first = -1;
-    if (revents & POLLIN && (first = read_keystroke()) >= 0)
+    if (revents & POLLIN && (first = read_keystroke(&replies)) >= 0)
         add_key(events, uint16_t(first));
     else if (revents & (POLLHUP | POLLERR | POLLNVAL))
         events->closed = true;  // the terminal has gone: no one is left to press a key
@@ -108,10 +123,13 @@ static display_events wait_terminal(int64_t until_ns)
             return events;
         if (ready > 0 && fds[1].revents)
             drain_signal_wakes();
+        // What came may have been only an answer, which is no reason to
+        // come back before the time.
         if (ready > 0 && fds[0].revents) {
             hear_keys(fds[0].revents, &events);
             hear_signals(&events);
-            return events;
+            if (events.key_count > 0 || events.closed || events.picture_lost)
+                return events;
         }
         if (ready > 0 && fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))
             lose_terminal();
@@ -124,8 +142,19 @@ static display_events wait_terminal(int64_t until_ns)
     }
 }
 
+// Answers still owed are taken, if they come soon, rather than left for
+// the shell to read once the terminal is given back.
+static void take_owed_answers()
+{
+    if (answers_owed && !replies.answers.fenced && !owed_wait_spent)
+        await_fence(STDIN_FILENO, &replies, query_after_key_ms);
+    else if (reply_begun(replies))
+        finish_reply(STDIN_FILENO, &replies);
+}
+
 static void close_terminal()
 {
+    take_owed_answers();
     give_back_terminal();
     release_terminal_signals();
 }
@@ -145,43 +174,68 @@ static void show_black()
     show_terminal({black_pixels, black, true});
 }
 
-// Asks the terminal what it can show, unless nothing it could say would
-// change the picture: half blocks wished for, or tmux, which keeps the
-// terminal outside to itself, with no other wish. A terminal that answers
-// nothing costs the question's timeout.
-static void ask_what_it_shows(graphics_wish wish, terminal_abilities* abilities)
+// The picture for what the terminal answered, as wished: its cells as it
+// said, or as the window's size gives them, or guessed where pixels are
+// forced.
+static void settle_abilities(terminal_answers answers, terminal_graphics wish, multiplexer through,
+                             terminal_abilities* found)
 {
-    const char* tmux = getenv("TMUX");
-    bool in_tmux = tmux && *tmux;
-    if (wish == wish_cells || (wish == wish_any && in_tmux))
-        return;
-    reply_reader reader;
-    size_t sent = 0;
-    ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &reader, &sent);
-    // A question cut short by a terminal that stopped reading is ended at the give-back.
-    note_output(sent > 0 && sent < terminal_query_size, false);
-    if (reader.key_count > 0)
-        typed_while_asked = reader.keys[0];
-    terminal_answers answers = reader.answers;
     winsize size = {};
     if (answers.cell_width <= 0 || answers.cell_height <= 0) {
         ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
         answers.cell_width = cell_size_from_window(size.ws_xpixel, size.ws_col);
         answers.cell_height = cell_size_from_window(size.ws_ypixel, size.ws_row);
     }
-    abilities->graphics = choose_graphics(answers, wish, in_tmux);
+    found->graphics = choose_graphics(answers, wish, through != multiplexer_none);
     if (answers.cell_width <= 0 || answers.cell_height <= 0) {
         answers.cell_width = guessed_cell_width;
         answers.cell_height = guessed_cell_height;
     }
-    abilities->through_tmux = in_tmux && abilities->graphics != graphics_cells;
-    abilities->cell_width = answers.cell_width;
-    abilities->cell_height = answers.cell_height;
-    abilities->most_width = answers.sixel_width;
-    abilities->most_height = answers.sixel_height;
+    found->through = found->graphics != graphics_cells ? through : multiplexer_none;
+    found->cell_width = answers.cell_width;
+    found->cell_height = answers.cell_height;
+    found->most_width = answers.sixel_width;
+    found->most_height = answers.sixel_height;
 }
 
-const char* open_terminal(graphics_wish wish, bool* asked_to_end)
+// Asks the terminal what it can show, unless nothing it could say would
+// change the picture: half blocks wished for, or tmux, which keeps the
+// terminal outside to itself, with no other wish; and never in GNU screen,
+// which keeps the kitty question as its title. A terminal that answers
+// nothing costs the question's timeout.
+static void ask_what_it_shows(terminal_graphics wish, terminal_abilities* found)
+{
+    multiplexer through = multiplexer_from_environment();
+    start_replies(&replies);
+    answers_owed = owed_wait_spent = gone_while_asked = false;
+    if (wish == graphics_cells || (wish == graphics_asked && through != multiplexer_none)) {
+        found->graphics = graphics_cells;
+        return;
+    }
+    if (through == multiplexer_screen) {
+        terminal_answers none = {};
+        settle_abilities(none, wish, through, found);
+        return;
+    }
+    size_t sent = 0;
+    query_end end =
+        ask_terminal(STDIN_FILENO, terminal_output(), signal_wake_fd(), &replies, &sent);
+    // A question cut short by a terminal that stopped reading is ended at the give-back.
+    note_output(sent > 0 && sent < terminal_query_size, false);
+    answers_owed = sent == terminal_query_size;
+    if (replies.key_count > 0) {
+        typed_while_asked = replies.keys[0];
+        owed_wait_spent = end == query_timed_out;
+    }
+    // Woken, a signal cut the question short: what it asked for is heard
+    // at the first wait. A terminal that failed has gone: the first show
+    // says so, as it would have for one gone a moment later.
+    gone_while_asked = end == query_failed;
+    replies.key_count = 0;
+    settle_abilities(replies.answers, wish, through, found);
+}
+
+const char* open_terminal(terminal_graphics wish, bool* asked_to_end)
 {
     if (!isatty(STDOUT_FILENO))
         return "standard output is not a terminal";
@@ -203,7 +257,7 @@ const char* open_terminal(graphics_wish wish, bool* asked_to_end)
             return "ended while waiting in the background for the terminal";
         return "it is in the background, and nothing can bring it to the foreground";
     }
-    terminal_abilities abilities = abilities_from_environment();
+    abilities = abilities_from_environment();
     if (caps.direct_colour)
         abilities.depth = colours_24bit;
     const char* why = take_terminal(caps);
@@ -217,13 +271,16 @@ const char* open_terminal(graphics_wish wish, bool* asked_to_end)
     exit_hook_registered = true;
     typed_while_asked = -1;
     ask_what_it_shows(wish, &abilities);
-    drawing = abilities.graphics == graphics_cells ? &block_drawing : &pixel_drawing;
-    drawing->start(abilities);
+    // Pixels start first, for their farewell; and where they are drawn,
+    // half blocks may be too, in a window too small for them.
+    pixel_drawing.start(abilities);
     // Half blocks are characters of three bytes, which a cut can split.
-    expect_frames(drawing == &block_drawing && abilities.glyphs == glyphs_blocks,
-                  pixel_farewell());
-    start_sending(drawing);
-    screen_lost = 0;
+    expect_frames(abilities.glyphs == glyphs_blocks,
+                  abilities.graphics == graphics_cells ? "" : pixel_farewell());
+    block_drawing.start(abilities);
+    start_sending(&block_drawing);
+    if (gone_while_asked)
+        lose_terminal();
     fit_to_terminal();
     show_black();
     return nullptr;

@@ -13,4 +13,4 @@ extern const display_ops terminal_display;
 // otherwise why not, with the terminal left as it was. *asked_to_end is
 // set when a signal to end came while the program waited in the
 // background for the terminal: then no other display is to be tried.
-const char* open_terminal(graphics_wish wish, bool* asked_to_end);
+const char* open_terminal(terminal_graphics wish, bool* asked_to_end);

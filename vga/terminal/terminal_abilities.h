@@ -6,13 +6,14 @@
 #pragma once
 
 #include "vga/terminal/graphics_choice.h"
-#include "vga/terminal/half_blocks.h"
+#include "vga/terminal/drawing_types.h"
+#include "vga/terminal/passthrough.h"
 
 struct terminal_abilities {
     colour_depth depth;
     glyph_set glyphs;
-    graphics_kind graphics = graphics_cells;  // real pixels, and by which protocol
-    bool through_tmux = false;                // they reach the terminal through tmux's passthrough
+    terminal_graphics graphics = graphics_cells;  // real pixels, and by which protocol
+    multiplexer through = multiplexer_none;   // whose passthrough they reach the terminal by
     int cell_width = 0, cell_height = 0;      // in pixels
     int most_width = 0, most_height = 0;      // the largest image it takes; 0: no limit
 };

@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "vga/terminal/half_blocks.h"
+#include "vga/terminal/drawing_types.h"
 
 void append_bytes(code_piece* out, const char* bytes, size_t size);
 

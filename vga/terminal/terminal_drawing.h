@@ -6,7 +6,7 @@
 #include <stddef.h>
 
 #include "vga/display/display.h"
-#include "vga/terminal/half_blocks.h"
+#include "vga/terminal/drawing_types.h"
 #include "vga/terminal/terminal_abilities.h"
 
 struct terminal_drawing {
@@ -24,8 +24,9 @@ struct terminal_drawing {
     // Where sending piece may stop, sent bytes of it having gone: the end
     // of the code or character the terminal has begun to take.
     size_t (*unit_end)(const code_piece& piece, size_t sent);
+    // The codes that end what this drawing leaves on the terminal, once the
+    // pieces made so far have gone, for another drawing to take over: a
+    // static string. Its passes are over then.
+    const char* (*parting)();
 };
 
-// The picture in "▀" half blocks, two pixels a cell, or where the locale
-// has no blocks in spaces on their colour, one pixel a cell.
-extern const terminal_drawing block_drawing;

@@ -3,8 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "vga/terminal/terminal_query.h"
+
 constexpr uint8_t escape = 0x1B;
-constexpr int keystroke_pause_ms = 50;  // a keystroke's bytes come closer together than this
 
 static int utf8_length(uint8_t lead)
 {
@@ -45,17 +46,35 @@ bool keystroke_complete(const uint8_t* bytes, int count)
     return count >= 1 + utf8_length(bytes[1]);
 }
 
-int read_keystroke()
+// The first byte of the keystroke in replies' keys, which are then emptied.
+static int take_keystroke(reply_reader* replies)
 {
-    uint8_t bytes[max_keystroke_bytes];
-    if (read(STDIN_FILENO, bytes, 1) != 1)
-        return -1;
-    int count = 1;
-    while (!keystroke_complete(bytes, count)) {
-        pollfd in = {STDIN_FILENO, POLLIN, 0};
-        if (poll(&in, 1, keystroke_pause_ms) != 1 || read(STDIN_FILENO, bytes + count, 1) != 1)
-            break;
-        ++count;
+    int first = replies->key_count > 0 ? replies->keys[0] : -1;
+    replies->key_count = 0;
+    return first;
+}
+
+int read_keystroke(reply_reader* replies)
+{
+    replies->key_count = 0;
+    bool waited = false;  // for the rest of a keystroke begun
+    for (;;) {
+        if (replies->key_count > 0 && keystroke_complete(replies->keys, int(replies->key_count)))
+            return take_keystroke(replies);
+        uint8_t byte;
+        if (read(STDIN_FILENO, &byte, 1) == 1) {
+            waited = false;
+            read_replies(replies, &byte, 1);
+        } else if (reply_begun(*replies)) {
+            finish_reply(STDIN_FILENO, replies);
+        } else if (replies->key_count == 0 || waited) {
+            return take_keystroke(replies);
+        } else {
+            // The rest of a keystroke begun comes at once, or not at all.
+            pollfd in = {STDIN_FILENO, POLLIN, 0};
+            if (poll(&in, 1, keystroke_pause_ms) != 1 || !(in.revents & POLLIN))
+                return take_keystroke(replies);
+            waited = true;
+        }
     }
-    return bytes[0];
 }

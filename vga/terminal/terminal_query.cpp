@@ -4,8 +4,9 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "vga/display/clock.h"
 
 constexpr uint8_t escape = 0x1B;
 constexpr uint8_t bell = 0x07;
@@ -208,27 +209,62 @@ static void read_reply_byte(reply_reader* reader, uint8_t byte)
 
 void read_replies(reply_reader* reader, const uint8_t* bytes, size_t size)
 {
-    for (size_t i = 0; i < size; ++i) {
-        // Past the fence nothing is a reply.
-        if (reader->answers.fenced && reader->state == in_text)
-            keep_key(reader, bytes[i]);
-        else
-            read_reply_byte(reader, bytes[i]);
-    }
+    for (size_t i = 0; i < size; ++i)
+        read_reply_byte(reader, bytes[i]);
 }
 
 void end_replies(reply_reader* reader)
 {
-    if (reader->state == after_escape)
+    if (reader->state != in_text)
+        keep_key(reader, escape);
+    if (reader->state != in_text && reader->state != after_escape) {
+        keep_key(reader, reader->introducer);
+        keep_key_bytes(reader, reader->body, reader->body_size);
+    }
+    if (reader->state == in_string_escape)
         keep_key(reader, escape);
     reader->state = in_text;
 }
 
+bool reply_begun(const reply_reader& reader)
+{
+    return reader.state != in_text;
+}
+
+void finish_reply(int in, reply_reader* reader)
+{
+    while (reply_begun(*reader)) {
+        pollfd fd = {in, POLLIN, 0};
+        int pause = reader->state == after_escape ? keystroke_pause_ms : reply_pause_ms;
+        uint8_t byte;
+        if (poll(&fd, 1, pause) != 1 || !(fd.revents & POLLIN) || read(in, &byte, 1) != 1)
+            break;
+        read_replies(reader, &byte, 1);
+    }
+    end_replies(reader);
+}
+
 static int64_t now_ms()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return clock_now_ns() / 1000000;
+}
+
+void await_fence(int in, reply_reader* reader, int most_ms)
+{
+    int64_t deadline = now_ms() + most_ms;
+    while (!reader->answers.fenced) {
+        int64_t left = deadline - now_ms();
+        pollfd fd = {in, POLLIN, 0};
+        if (left <= 0 || poll(&fd, 1, int(left)) <= 0 || !(fd.revents & POLLIN))
+            break;
+        uint8_t bytes[256];
+        ssize_t count = read(in, bytes, sizeof bytes);
+        if (count <= 0)
+            break;
+        read_replies(reader, bytes, size_t(count));
+    }
+    if (reply_begun(*reader))
+        finish_reply(in, reader);
 }
 
 query_end ask_terminal(int in, int out, int wake_fd, reply_reader* reader, size_t* sent)
@@ -240,7 +276,7 @@ query_end ask_terminal(int in, int out, int wake_fd, reply_reader* reader, size_
     while (!reader->answers.fenced) {
         int64_t left = deadline - now_ms();
         if (left <= 0) {
-            end_replies(reader);
+            finish_reply(in, reader);
             return query_timed_out;
         }
         bool asking = *sent < terminal_query_size;
@@ -280,6 +316,6 @@ query_end ask_terminal(int in, int out, int wake_fd, reply_reader* reader, size_
                 deadline = soon;
         }
     }
-    end_replies(reader);
+    finish_reply(in, reader);
     return query_answered;
 }

@@ -1,22 +1,52 @@
 #include "vga/terminal/terminal_send.h"
 
 #include <signal.h>
+#include <string.h>
 
 #include "vga/terminal/terminal_signals.h"
 #include "vga/terminal/terminal_tty.h"
 
-static const terminal_drawing* drawing;  // where the pieces come from
-static code_piece piece;                 // the piece being sent
-static size_t piece_sent;                // how much of it the terminal has taken
-static size_t alternate_sent;            // how much of alternate_screen_codes it has taken
-static bool gone;                        // it takes nothing any more
+static const terminal_drawing* drawing;     // where the pieces come from
+static const terminal_drawing* piece_from;  // the drawing that made the piece being sent
+static code_piece piece;                    // the piece being sent
+static size_t piece_sent;                   // how much of it the terminal has taken
+static size_t alternate_sent;               // how much of alternate_screen_codes it has taken
+static char parting[256];                   // the codes that end the drawings before
+static size_t parting_size, parting_sent;   // their size, and how much the terminal has taken
+static bool gone;                           // it takes nothing any more
+static bool screen_gone;                    // a resize or a stop took the screen: it is drawn afresh
 
 void start_sending(const terminal_drawing* pieces_from)
 {
-    drawing = pieces_from;
+    drawing = piece_from = pieces_from;
     piece.size = piece_sent = 0;
     alternate_sent = 0;
-    gone = false;
+    parting_size = parting_sent = 0;
+    gone = screen_gone = false;
+    take_signal_news(news_screen_lost | news_output_thrown_away);
+}
+
+const terminal_drawing* drawing_in_use()
+{
+    return drawing;
+}
+
+void switch_drawing(const terminal_drawing* to, const terminal_abilities& abilities)
+{
+    if (to == drawing)
+        return;
+    // Those of a drawing before it still to go go first.
+    memmove(parting, parting + parting_sent, parting_size - parting_sent);
+    parting_size -= parting_sent;
+    parting_sent = 0;
+    const char* codes = drawing->parting();
+    size_t size = strlen(codes);
+    if (parting_size + size <= sizeof parting) {
+        memcpy(parting + parting_size, codes, size);
+        parting_size += size;
+    }
+    drawing = to;
+    drawing->start(abilities);
 }
 
 // A stop and the continue that follows it, which throw away what the
@@ -36,11 +66,11 @@ static void hold_job_control(sigset_t* before)
 // frame draws afresh, for the continue lost the picture too.
 static bool drop_what_a_stop_threw_away()
 {
-    if (!output_thrown_away)
+    if (!take_signal_news(news_output_thrown_away))
         return false;
-    output_thrown_away = 0;
     piece.size = piece_sent = 0;
     alternate_sent = alternate_screen_codes_size;
+    parting_sent = parting_size;
     return true;
 }
 
@@ -67,7 +97,7 @@ static bool send(const char* bytes, size_t size, size_t* sent)
             *sent += size_t(written);
         // Told before a signal can ask for the give-back.
         note_output(piece_sent < piece.size || alternate_sent < alternate_screen_codes_size
-                        || drawing->under_way(),
+                        || parting_sent < parting_size || drawing->under_way(),
                     alternate_sent > 0);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -87,12 +117,18 @@ void send_what_it_takes()
                 return;
             continue;
         }
+        if (piece_sent == piece.size && parting_sent < parting_size) {
+            if (!send(parting, parting_size, &parting_sent))
+                return;
+            continue;
+        }
         if (piece_sent == piece.size) {
             piece.size = piece_sent = 0;
             // A lost screen is drawn afresh by the next frame.
-            if (screen_lost)
+            if (screen_lost())
                 return;
             drawing->next_piece(&piece);
+            piece_from = drawing;
             if (piece.size == 0)
                 return;
         }
@@ -104,18 +140,25 @@ void send_what_it_takes()
 bool sending()
 {
     return !gone && (alternate_sent < alternate_screen_codes_size || piece_sent < piece.size
-                     || (drawing->under_way() && !screen_lost));
+                     || parting_sent < parting_size || (drawing->under_way() && !screen_lost()));
+}
+
+bool screen_lost()
+{
+    if (take_signal_news(news_screen_lost))
+        screen_gone = true;
+    return screen_gone;
 }
 
 bool take_lost_screen()
 {
-    if (!screen_lost)
+    if (!screen_lost())
         return false;
     sigset_t before;
     hold_job_control(&before);
-    screen_lost = 0;
+    screen_gone = false;
     if (!drop_what_a_stop_threw_away())
-        piece.size = drawing->unit_end(piece, piece_sent);
+        piece.size = piece_from->unit_end(piece, piece_sent);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return true;
 }

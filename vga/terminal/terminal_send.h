@@ -9,6 +9,14 @@
 // Sends from the start again, with drawing's pieces.
 void start_sending(const terminal_drawing* drawing);
 
+// The drawing whose pieces are sent: the one drawing in use.
+const terminal_drawing* drawing_in_use();
+
+// Sends to's pieces from now on, started as abilities say, once what is
+// left of the piece under way has gone and then the parting codes of the
+// drawing before it.
+void switch_drawing(const terminal_drawing* to, const terminal_abilities& abilities);
+
 // Sends what the terminal takes now, and no more.
 void send_what_it_takes();
 
@@ -21,6 +29,10 @@ void lose_terminal();
 
 // Whether it has gone, found so by a write or by the caller.
 bool terminal_gone();
+
+// Whether a resize or a stop has taken the screen since the drawing was
+// last fitted: the frame is then to be shown again.
+bool screen_lost();
 
 // Forgets what was still to be sent for a screen that was lost to a resize
 // or a stop; true when one was, and the drawing is then to be fitted to

@@ -2,13 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "vga/ending_signals.h"
 #include "vga/terminal/terminal_tty.h"
 
-volatile sig_atomic_t end_requested;
-volatile sig_atomic_t screen_lost;
+// The news not yet taken; lock-free, so that a handler may add to it.
+static std::atomic<int> news;
+static_assert(std::atomic<int>::is_always_lock_free, "a handler must not wait for a lock");
 
 static int wake_pipe[2] = {-1, -1};  // written by handlers, polled by the wait
 
@@ -31,10 +36,15 @@ static void wake()
     errno = saved_errno;
 }
 
+static void tell(signal_news what)
+{
+    news.fetch_or(what);
+    wake();
+}
+
 static void on_end(int)
 {
-    end_requested = 1;
-    wake();
+    tell(news_end);
 }
 
 // Installed with SA_RESETHAND and SA_NODEFER: raising again takes the
@@ -47,7 +57,8 @@ static void on_fatal(int signal_number)
 
 static void on_stop(int)
 {
-    suspend_terminal();
+    if (suspend_terminal())
+        news.fetch_or(news_output_thrown_away);
     struct sigaction stop = {};
     stop.sa_handler = SIG_DFL;
     sigaction(SIGTSTP, &stop, nullptr);
@@ -66,14 +77,12 @@ static void on_stop(int)
 static void on_continue(int)
 {
     resume_terminal();
-    screen_lost = 1;
-    wake();
+    tell(news_screen_lost);
 }
 
 static void on_resize(int)
 {
-    screen_lost = 1;
-    wake();
+    tell(news_screen_lost);
 }
 
 static void catch_signal(int signal_number, void (*handler)(int), int flags)
@@ -90,8 +99,7 @@ bool catch_terminal_signals()
 {
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return false;
-    end_requested = 0;
-    screen_lost = 0;
+    news = 0;
     stack_t stack = {};
     stack.ss_sp = handler_stack;
     stack.ss_size = sizeof handler_stack;
@@ -135,4 +143,29 @@ void drain_signal_wakes()
     char bytes[64];
     while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
     }
+}
+
+int take_signal_news(int asked)
+{
+    return news.fetch_and(~asked) & asked;
+}
+
+foreground_wait wait_for_foreground()
+{
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        if (take_signal_news(news_end))
+            return ended_in_background;
+        termios now;
+        if (tcgetattr(STDIN_FILENO, &now) != 0)
+            return never_in_foreground;
+        // Setting the terminal from the background stops the program with
+        // SIGTTOU until the shell brings it to the foreground. Where that
+        // is ignored, the terminal is the program's to take; where nothing
+        // could bring it back, the terminal says so at once.
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &now) == 0)
+            return in_foreground;
+        if (errno != EINTR)
+            return never_in_foreground;
+    }
+    return in_foreground;
 }

@@ -2,12 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include "vga/terminal/terminal_signals.h"
 
 enum tty_state { tty_given_back, tty_taken, tty_suspended };
 
@@ -29,7 +28,6 @@ static char main_screen_codes[6 * caps_bytes];
 static size_t main_screen_codes_size;
 static terminal_caps caps;  // the terminal's own codes
 
-volatile sig_atomic_t output_thrown_away;
 static volatile sig_atomic_t output_unfinished;  // a code, a character or a frame is part sent
 static volatile sig_atomic_t screen_taken;       // the alternate screen's codes have gone out
 
@@ -39,26 +37,6 @@ static int output = -1;              // where frames are written, never waiting
 static bool output_shared;           // output is standard output's own description
 static int output_flags;             // that description's flags before
 static bool multibyte_frames;        // a frame may hold characters of several bytes
-
-foreground_wait wait_for_foreground()
-{
-    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
-        if (end_requested)
-            return ended_in_background;
-        termios now;
-        if (tcgetattr(STDIN_FILENO, &now) != 0)
-            return never_in_foreground;
-        // Setting the terminal from the background stops the program with
-        // SIGTTOU until the shell brings it to the foreground. Where that
-        // is ignored, the terminal is the program's to take; where nothing
-        // could bring it back, the terminal says so at once.
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &now) == 0)
-            return in_foreground;
-        if (errno != EINTR)
-            return never_in_foreground;
-    }
-    return in_foreground;
-}
 
 // A description of the terminal of the program's own, where O_NONBLOCK
 // concerns no one else; the shell shares standard output's, which must
@@ -154,7 +132,7 @@ const char* take_terminal(const terminal_caps& codes)
                 caps.hide_cursor);
     make_main_screen_codes("");
     multibyte_frames = false;
-    output_thrown_away = output_unfinished = screen_taken = 0;
+    output_unfinished = screen_taken = 0;
     state = tty_taken;
     return nullptr;
 }
@@ -221,13 +199,13 @@ void give_back_terminal()
         close_output();
 }
 
-void suspend_terminal()
+bool suspend_terminal()
 {
     if (state != tty_taken)
-        return;
+        return false;
     state = tty_suspended;
     put_back();
-    output_thrown_away = 1;
+    return true;
 }
 
 void resume_terminal()

@@ -3,7 +3,6 @@
 // and a way to write to it that never waits.
 #pragma once
 
-#include <signal.h>
 #include <stddef.h>
 
 #include "vga/terminal/terminfo_caps.h"
@@ -12,14 +11,6 @@
 // once the terminal is taken.
 extern char alternate_screen_codes[];
 extern size_t alternate_screen_codes_size;
-
-enum foreground_wait { in_foreground, never_in_foreground, ended_in_background };
-
-// Returns once the program is in the terminal's foreground. In the
-// background it stops as job control expects, until it is brought to the
-// foreground; SIGTERM, SIGINT or SIGHUP meanwhile end the wait, and so
-// does a process group that nothing could bring to the foreground.
-foreground_wait wait_for_foreground();
 
 // Keeps the settings, then turns off echo and line mode and makes Ctrl-C
 // and Ctrl-\ plain bytes, and opens the way to write that never waits.
@@ -51,14 +42,12 @@ long write_to_terminal(const char* bytes, size_t size);
 // is nothing to give back.
 void give_back_terminal();
 
-// Puts it back for a stop, to be taken over again by resume_terminal; sets
-// output_thrown_away.
-void suspend_terminal();
+// Puts it back for a stop, to be taken over again by resume_terminal;
+// true when it did, which threw away what the terminal had not taken: what
+// is still to be sent of a frame belongs to a screen that is gone.
+bool suspend_terminal();
 
 // Takes the terminal over again after a stop. When it was never given
 // back, only puts the settings in force again, in case they were changed.
 void resume_terminal();
 
-// Set when a stop threw away what the terminal had not taken: what is
-// still to be sent of a frame belongs to a screen that is gone.
-extern volatile sig_atomic_t output_thrown_away;
