@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(cases, mp4_export, testing::ValuesIn(mp4_cases),
 // The tolerance tells the phases apart: two frames that both lie within it
 // of a decoded frame differ by at most twice it, so any two phases that
 // differ by more cannot be taken for each other.
-TEST(mp_4_tolerance, frames_of_two_phases_lie_further_apart_than_twice_it)
+TEST(mp4_tolerance, frames_of_two_phases_lie_further_apart_than_twice_it)
 {
     for (const auto& flag : {shipped_flag(), make_pixels(bands)}) {
         std::vector<rgb_frame> cycle = expected_cycle(flag);
@@ -310,10 +310,10 @@ TEST(mp_4_tolerance, frames_of_two_phases_lie_further_apart_than_twice_it)
     }
 }
 
-class mp_4_size : public in_temporary_folder<testing::Test> {};
+class mp4_size : public in_temporary_folder<testing::Test> {};
 
 // A messenger takes it as it is: the shipped flag's 6 seconds in under 1 MB.
-TEST_F(mp_4_size, the_shipped_flags_video_is_under_a_megabyte)
+TEST_F(mp4_size, the_shipped_flags_video_is_under_a_megabyte)
 {
     run_result result =
         run_export({"--flag", SOURCE_DIR "/assets/flag.bmp", "--mp4", "wave.mp4"}, folder);
@@ -358,12 +358,24 @@ TEST_P(mp4_refused, with_status_2_and_nothing_written)
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"flag.bmp"});
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, mp4_refused, testing::ValuesIn(refused_cases));
+void PrintTo(const refused_case& c, std::ostream* out)
+{
+    for (const std::string& word : c.arguments)
+        *out << word << ' ';
+}
 
-class mp_4_failure : public in_temporary_folder<testing::Test> {};
+// Each row named by its words: "--seconds -1" is seconds_1.
+std::string words_as_name(const testing::TestParamInfo<refused_case>& info)
+{
+    return case_name(testing::PrintToString(info.param).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, mp4_refused, testing::ValuesIn(refused_cases), words_as_name);
+
+class mp4_failure : public in_temporary_folder<testing::Test> {};
 
 // A disk that fills: the error, and nothing left beside the device.
-TEST_F(mp_4_failure, on_a_full_disk_says_so_and_leaves_nothing)
+TEST_F(mp4_failure, on_a_full_disk_says_so_and_leaves_nothing)
 {
     if (!full_devices_can_be_made())
         GTEST_SKIP() << "this machine cannot make a device like /dev/full here";
@@ -376,7 +388,7 @@ TEST_F(mp_4_failure, on_a_full_disk_says_so_and_leaves_nothing)
 }
 
 // A folder that cannot be written in: the error, and no file there.
-TEST_F(mp_4_failure, in_a_folder_that_cannot_be_written_in_says_so_and_leaves_nothing)
+TEST_F(mp4_failure, in_a_folder_that_cannot_be_written_in_says_so_and_leaves_nothing)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes in any folder";
@@ -389,10 +401,10 @@ TEST_F(mp_4_failure, in_a_folder_that_cannot_be_written_in_says_so_and_leaves_no
     EXPECT_EQ(names_in(folder + "/closed"), std::vector<std::string>{});
 }
 
-class mp_4_signal : public in_temporary_folder<testing::Test> {};
+class mp4_signal : public in_temporary_folder<testing::Test> {};
 
 // A signal in the middle of a long encode: nothing of it is left.
-TEST_F(mp_4_signal, ends_the_export_leaving_nothing)
+TEST_F(mp4_signal, ends_the_export_leaving_nothing)
 {
     write_flag_file(folder, make_pixels(bands));
     fflush(nullptr);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Settings, FpsIsAWholeNumberInRange)
+TEST(settings, fps_is_a_whole_number_in_range)
 {
     const struct {
         const char* text;
@@ -24,7 +24,7 @@ TEST(Settings, FpsIsAWholeNumberInRange)
     }
 }
 
-TEST(Settings, OutputNamesADisplay)
+TEST(settings, output_names_a_display)
 {
     const struct {
         const char* text;
