@@ -102,7 +102,8 @@ for within in cgroup rlimit-as; do
     row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 1 "$memory texts.png|$time_limit"
 done
 row "turbulence-of-100000-octaves" cgroup '"$m" turbulence.svg -o "$out"' 1 "$time_limit"
-row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 1 "$time_limit"
+# Its threads' surfaces: out of time, or on a loaded machine out of memory first.
+row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 1 "$time_limit|$memory blurs.svg"
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
 [ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }

@@ -96,7 +96,9 @@ static void hold_to_bounds(uint64_t memory)
     static flag_samples samples;
     outcome.read = read_picture(options->input, options->fit, memory, &samples, outcome.why,
                                 sizeof outcome.why);
-    if (outcome.read && refused_allocations() > 0)
+    // A library that could not allocate may say only that it failed, or
+    // leave out what it could not hold: either way memory was the cause.
+    if (refused_allocations() > 0)
         outcome.read = say_out_of_memory(name_of(options->input), 0, 0, outcome.why,
                                          sizeof outcome.why);
     bool sent = write_all(to_parent, &outcome, sizeof outcome)
