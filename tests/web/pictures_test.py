@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Pictures of one's own given to the web page, in Debian's Chromium,
 headless. Each becomes the flag flagwave-mkflag makes of the same file
-(PNG, JPEG, GIF and WebP), waves at once and is offered for download; a file that
+(PNG, JPEG, GIF, WebP and BMP; of a JPEG it shrinks as it decodes, all but
+0.5% of the pixels), waves at once and is offered for download; a file that
 is no picture, and a picture larger than the page takes, are refused with
 the reason, the larger ones from their headers alone, before anything is
 decoded, in every format whose header the page reads, a GIF by its first
@@ -14,6 +15,7 @@ $FLAGWAVE_WEB_SITE or SOURCE_DIR/build-web/site."""
 import json
 import os
 import struct
+import subprocess
 import sys
 import time
 import zlib
@@ -144,7 +146,7 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
     page.navigate(server.base + "missing/")
     wait_state(page, "failed", "without flag.bmp")
     pictures = make_pictures(work, bin_dir)
-    waving = None
+    waving, previous = None, None
     for name, picture, flag in pictures:
         frame_log(page)
         give_picture(page, picture)
@@ -156,11 +158,29 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
             name, "none" if got is None else "%d bytes" % len(got)))
         time.sleep(0.4)
         log = frame_log(page)
-        # The frames the last run drew before it made way.
-        while waving and log and log[0][1] in waving.phase_of:
+        # The frames the last run drew before it made way, where its flag
+        # was another: the same flag's frames cannot be told apart.
+        same = expected == previous
+        while waving and not same and log and log[0][1] in waving.phase_of:
             log.pop(0)
-        waving = Frames(bin_dir, flag, work, name)
-        check_sequence(log, waving, "the %s picture" % name, True)
+        waving, previous = Frames(bin_dir, flag, work, name), expected
+        check_sequence(log, waving, "the %s picture" % name, not same)
+
+    # A JPEG large enough for flagwave-mkflag to shrink it as it decodes,
+    # which the browser does not: at most 0.5% of the flag's pixels apart.
+    large = os.path.join(work, "large.jpg")
+    subprocess.run(["convert", pictures[0][1], "-resize", "3200x1920!", "-strip", "-quality", "92",
+                    large], check=True)
+    subprocess.run([os.path.join(bin_dir, "flagwave-mkflag"), large, "-o", large + ".bmp"],
+                   check=True, stdout=subprocess.DEVNULL)
+    give_picture(page, large)
+    with open(large + ".bmp", "rb") as made:
+        expected = flag_pixels(made.read())
+    got = flag_pixels(made_flag(page))
+    apart = sum(a != b for a, b in zip(got, expected))
+    print("a JPEG shrunk on load: %d of the flag's %d pixels apart" % (apart, len(expected)))
+    expect(len(got) == len(expected) and apart <= len(expected) // 200, "a JPEG shrunk on load: "
+           "%d of the flag's %d pixels are not flagwave-mkflag's" % (apart, len(expected)))
 
     # Files that make no flag: the page says why and the flag waves on.
     notes = os.path.join(work, "notes.png")
