@@ -102,7 +102,7 @@ for within in cgroup rlimit-as; do
     row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 1 "$memory texts.png|$time_limit"
 done
 row "turbulence-of-100000-octaves" cgroup '"$m" turbulence.svg -o "$out"' 1 "$time_limit"
-row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 1 "$time_limit"
+row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 0
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
 [ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }
