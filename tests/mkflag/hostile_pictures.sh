@@ -88,7 +88,6 @@ row() {
 
 memory="not enough memory to read"
 time_limit="cannot read [^:]*: reading it takes more than 10 s of processor time"
-too_long="cannot read standard input: it goes on past"
 for within in cgroup rlimit-as; do
     row "svg-with-a-30000x30000-png" $within '"$m" embedded.svg -o "$out"' 1 "$memory embedded.svg"
     row "lossless-webp-16383x16383" $within '"$m" wide.webp -o "$out"' 1 "$memory wide.webp"
@@ -96,10 +95,10 @@ for within in cgroup rlimit-as; do
     row "gif-1x1-screen-20000x20000-frame" $within '"$m" frame.gif -o "$out"' 1 "$memory frame.gif"
     row "svg-then-endless-zeros" $within '(cat small.svg; cat /dev/zero) | "$m" - -o "$out"' 0
     row "bmp-then-endless-zeros" $within '(cat small.bmp; cat /dev/zero) | "$m" - -o "$out"' 0
-    row "webp-then-endless-zeros" $within '(cat small.webp; cat /dev/zero) | "$m" - -o "$out"' 1 \
-        "$memory standard input|$too_long"
+    row "webp-then-endless-zeros" $within '(cat small.webp; cat /dev/zero) | "$m" - -o "$out"' 0
     row "tiff-then-endless-zeros" $within '(cat small.tif; cat /dev/zero) | "$m" - -o "$out"' 0
-    row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 1 "$memory texts.png|$time_limit"
+    row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 0
+    row "png-of-999-text-chunks-piped" $within '"$m" - -o "$out" < texts.png' 0
 done
 row "turbulence-of-100000-octaves" cgroup '"$m" turbulence.svg -o "$out"' 1 "$time_limit"
 row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 0
