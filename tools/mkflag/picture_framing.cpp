@@ -13,17 +13,22 @@ static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, 
 static const char* const pixel_chunks[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD",
                                            "eXIf"};
 
-// The input's next bytes, those read ahead first.
+// The input's next bytes, read from it a block at a time: vips asks for
+// a few kilobytes at once, each a call to its reader.
 static int64_t take(picture_input* in, uint8_t* bytes, int64_t length)
 {
     picture_framing& framing = in->framing;
-    if (framing.ahead_at < framing.ahead_length) {
-        int count = int(std::min<int64_t>(length, framing.ahead_length - framing.ahead_at));
-        memcpy(bytes, framing.ahead + framing.ahead_at, size_t(count));
-        framing.ahead_at += count;
-        return count;
+    if (framing.ahead_at == framing.ahead_length) {
+        int64_t got = read_input(in, framing.ahead, framing_block);
+        if (got <= 0)
+            return got;
+        framing.ahead_at = 0;
+        framing.ahead_length = int(got);
     }
-    return read_input(in, bytes, length);
+    int count = int(std::min<int64_t>(length, framing.ahead_length - framing.ahead_at));
+    memcpy(bytes, framing.ahead + framing.ahead_at, size_t(count));
+    framing.ahead_at += count;
+    return count;
 }
 
 // As many as length bytes, fewer only at the input's end; -1 if a read fails.
@@ -41,9 +46,14 @@ static int64_t take_all(picture_input* in, uint8_t* bytes, int64_t length)
     return got;
 }
 
-// Bytes to be handed on before any more are taken.
+// Bytes to be handed on before any more are taken, at most 16.
 static void hold_ahead(picture_framing* framing, const uint8_t* bytes, int length)
 {
+    if (framing->ahead_at >= length) {
+        framing->ahead_at -= length;
+        memcpy(framing->ahead + framing->ahead_at, bytes, size_t(length));
+        return;
+    }
     memmove(framing->ahead + length, framing->ahead + framing->ahead_at,
             size_t(framing->ahead_length - framing->ahead_at));
     framing->ahead_length = framing->ahead_length - framing->ahead_at + length;
@@ -101,12 +111,11 @@ static int64_t read_png(picture_input* in, uint8_t* bytes, int64_t length)
 static int64_t start_framing(picture_input* in)
 {
     picture_framing& framing = in->framing;
-    int64_t got = take_all(in, framing.ahead, 12);
+    uint8_t head[12];
+    int64_t got = take_all(in, head, 12);
     if (got < 0)
         return -1;
-    framing.ahead_at = 0;
-    framing.ahead_length = int(got);
-    const uint8_t* head = framing.ahead;
+    hold_ahead(&framing, head, int(got));
     framing.kind = framing_plain;
     if (got >= 8 && memcmp(head, png_signature, 8) == 0) {
         framing.kind = framing_png;

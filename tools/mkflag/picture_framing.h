@@ -15,9 +15,11 @@ enum framing_kind {
     framing_riff,     // to the RIFF's length
 };
 
+constexpr int framing_block = 1 << 16;  // bytes read from the input at a time
+
 struct picture_framing {
     framing_kind kind;
-    uint8_t ahead[16];     // bytes read from the input and not yet handed on
+    uint8_t ahead[framing_block + 16];  // bytes read from the input and not yet handed on
     int ahead_at, ahead_length;
     uint64_t left;         // png: of the chunk now read; riff: of the picture
     bool keeping;          // png: the chunk now read is handed on
