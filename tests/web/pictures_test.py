@@ -158,13 +158,17 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
             name, "none" if got is None else "%d bytes" % len(got)))
         time.sleep(0.4)
         log = frame_log(page)
-        # The frames the last run drew before it made way, where its flag
-        # was another: the same flag's frames cannot be told apart.
-        same = expected == previous
-        while waving and not same and log and log[0][1] in waving.phase_of:
+        # The frames the last run drew before it made way: of the same
+        # flag, those before the phase went back to the start.
+        from_start = True
+        if expected == previous:
+            phases = [waving.phase_of.get(crc) for _, crc in log]
+            starts = [i for i in range(1, len(log)) if phases[i] != (phases[i - 1] + 30) % 360]
+            log, from_start = (log[starts[-1]:], True) if starts else (log, False)
+        while waving and expected != previous and log and log[0][1] in waving.phase_of:
             log.pop(0)
         waving, previous = Frames(bin_dir, flag, work, name), expected
-        check_sequence(log, waving, "the %s picture" % name, not same)
+        check_sequence(log, waving, "the %s picture" % name, from_start)
 
     # A JPEG large enough for flagwave-mkflag to shrink it as it decodes,
     # which the browser does not: at most 0.5% of the flag's pixels apart.
