@@ -28,19 +28,14 @@ function loaded_drawing(file) {
 async function drawn(file) {
     const image = await loaded_drawing(file);
     const {width, height} = await flag_sides();
-    const surface = document.createElement("canvas");
-    surface.width = width;
-    surface.height = height;
-    const drawing = surface.getContext("2d", {willReadFrequently: true});
-    if (!drawing)
-        throw new Error("the browser has no room for its pixels");
+    const drawing = drawing_surface(width, height);
     const shown_width = image.naturalWidth, shown_height = image.naturalHeight;
     if (!shown_width || !shown_height) {
         drawing.drawImage(image, 0, 0, width, height);
-        return surface;
+        return drawing.canvas;
     }
     const scale = Math.max(width / shown_width, height / shown_height);
     const across = shown_width * scale, down = shown_height * scale;
     drawing.drawImage(image, (width - across) / 2, (height - down) / 2, across, down);
-    return surface;
+    return drawing.canvas;
 }

@@ -28,16 +28,22 @@ function decoded(file) {
     });
 }
 
+// A canvas of width by height to draw on and read back: its context.
+function drawing_surface(width, height) {
+    const surface = document.createElement("canvas");
+    surface.width = width;
+    surface.height = height;
+    const drawing = surface.getContext("2d", {willReadFrequently: true});
+    if (!drawing)
+        throw new Error("the browser has no room for its pixels");
+    return drawing;
+}
+
 // The rows of a picture (a bitmap or a canvas), read from it a strip at a time.
 function rows_of(bitmap) {
     const width = bitmap.width, height = bitmap.height;
     const strip = Math.max(1, Math.min(height, Math.floor(strip_pixels / width)));
-    const surface = document.createElement("canvas");
-    surface.width = width;
-    surface.height = strip;
-    const drawing = surface.getContext("2d", {willReadFrequently: true});
-    if (!drawing)
-        throw new Error("the browser has no room for its pixels");
+    const drawing = drawing_surface(width, strip);
     let first = -1, pixels = null;
     return (y, into) => {
         if (!pixels || y < first || y >= first + strip) {
