@@ -37,6 +37,7 @@ static const format_case format_cases[] = {
     {"corner-keyed.png", as_png_keyed, 0, true},        // index 1 transparent white
     {"corner-interlaced.png", as_png_interlaced, 0, true},
     {"corner-odd-profile.png", as_png_odd_profile, 0, false},  // libpng's warning unsaid
+    {"corner-noted.png", as_png_keyed_noted, 0, true},  // the notes passed over, not the rest
     {"corner.jpg", as_jpeg, 2, false},
     {"corner-grey.jpg", as_jpeg_grey, 2, false},
     {"corner-cmyk.jpg", as_cmyk_jpeg, 2, false},

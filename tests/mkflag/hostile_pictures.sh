@@ -57,7 +57,8 @@ rm -f "$work/probe.bmp"
 
 # Each row: a name, what it runs in (cgroup or rlimit-as), what the shell
 # gives the tool (its arguments and redirections; $m is the tool), then 0
-# for a flag made, or the status and an extended pattern its message matches.
+# for a flag made, or the status and an extended pattern its message matches;
+# a pattern after 0 is a refusal that may stand instead of the flag.
 row() {
     local name=$1 within=$2 command=$3 status=$4 message=${5:-}
     local dir="$work/$within-$name" runner=()
@@ -71,6 +72,7 @@ row() {
     (cd "$work" && TMPDIR="$dir/tmp" m="$bin/flagwave-mkflag" out="$dir/flag.bmp" \
         "${runner[@]}" bash -c "$command" >"$dir/out" 2>"$dir/err")
     local got=$?
+    [ "$status" = 0 ] && [ "$got" = 1 ] && [ -n "$message" ] && status=1
     if [ "$got" != "$status" ]; then
         fail "$name: status $got, not $status: $(cat "$dir/err")"
     elif [ "$status" != 0 ] && ! grep -qE "^flagwave-mkflag: ($message)" "$dir/err"; then
@@ -88,7 +90,6 @@ row() {
 
 memory="not enough memory to read"
 time_limit="cannot read [^:]*: reading it takes more than 10 s of processor time"
-too_long="cannot read standard input: it goes on past"
 for within in cgroup rlimit-as; do
     row "svg-with-a-30000x30000-png" $within '"$m" embedded.svg -o "$out"' 1 "$memory embedded.svg"
     row "lossless-webp-16383x16383" $within '"$m" wide.webp -o "$out"' 1 "$memory wide.webp"
@@ -96,14 +97,15 @@ for within in cgroup rlimit-as; do
     row "gif-1x1-screen-20000x20000-frame" $within '"$m" frame.gif -o "$out"' 1 "$memory frame.gif"
     row "svg-then-endless-zeros" $within '(cat small.svg; cat /dev/zero) | "$m" - -o "$out"' 0
     row "bmp-then-endless-zeros" $within '(cat small.bmp; cat /dev/zero) | "$m" - -o "$out"' 0
-    row "webp-then-endless-zeros" $within '(cat small.webp; cat /dev/zero) | "$m" - -o "$out"' 1 \
-        "$memory standard input|$too_long"
+    row "webp-then-endless-zeros" $within '(cat small.webp; cat /dev/zero) | "$m" - -o "$out"' 0
     row "tiff-then-endless-zeros" $within '(cat small.tif; cat /dev/zero) | "$m" - -o "$out"' 0
-    row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 1 "$memory texts.png|$time_limit"
+    row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 0
+    row "png-of-999-text-chunks-piped" $within '"$m" - -o "$out" < texts.png' 0
 done
 row "turbulence-of-100000-octaves" cgroup '"$m" turbulence.svg -o "$out"' 1 "$time_limit"
-# Its threads' surfaces: out of time, or on a loaded machine out of memory first.
-row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 1 "$time_limit|$memory blurs.svg"
+# About 220 MB of its threads' surfaces: made, or where a loaded machine's
+# threads hold more at once, refused for memory; never killed.
+row "2000-chained-blurs" cgroup '"$m" blurs.svg -o "$out"' 0 "$memory blurs.svg"
 
 [ "$failures" = 0 ] || { echo "$failures rows failed" >&2; exit 1; }
 [ "$skipped" = 0 ] || { echo "every row run passed; $skipped skipped"; exit 77; }

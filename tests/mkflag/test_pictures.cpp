@@ -329,23 +329,80 @@ static void save_with_vips(const picture& image, std::initializer_list<vips_step
     g_free(bytes);
 }
 
+static std::string compressed(const std::string& text)
+{
+    std::vector<Bytef> packed(compressBound(uLong(text.size())));
+    uLongf length = uLongf(packed.size());
+    compress(packed.data(), &length, reinterpret_cast<const Bytef*>(text.data()),
+             uLong(text.size()));
+    return std::string(reinterpret_cast<const char*>(packed.data()), length);
+}
+
+static std::string be32(uLong v)
+{
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+static std::string png_chunk(const std::string& type, const std::string& data)
+{
+    std::string chunk = type + data;
+    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+    return be32(data.size()) + chunk + be32(sum);
+}
+
+// A chunk of type and data put into a PNG right after its header.
+static void add_chunk(const std::string& path, const std::string& type, const std::string& data)
+{
+    std::string file = read_file(path);
+    size_t after_header = 8 + 4 + 4 + 13 + 4;
+    write_file(path, file.substr(0, after_header) + png_chunk(type, data)
+                         + file.substr(after_header));
+}
+
+// A palette PNG's wholly transparent entries made white, as a quantizer
+// leaves them black: the picture shows its transparency only through tRNS.
+static void whiten_clear_entries(const std::string& path)
+{
+    std::string file = read_file(path), palette, alpha;
+    size_t palette_at = 0;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        size_t length = size_t(uint8_t(file[at])) << 24 | size_t(uint8_t(file[at + 1])) << 16
+                      | size_t(uint8_t(file[at + 2])) << 8 | uint8_t(file[at + 3]);
+        std::string type = file.substr(at + 4, 4);
+        if (type == "PLTE") {
+            palette_at = at;
+            palette = file.substr(at + 8, length);
+        } else if (type == "tRNS") {
+            alpha = file.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    if (palette.empty())
+        throw std::runtime_error("no palette in " + path);
+    for (size_t i = 0; i < alpha.size() && 3 * i + 2 < palette.size(); ++i)
+        if (alpha[i] == 0)
+            palette.replace(3 * i, 3, "\xff\xff\xff");
+    write_file(path, file.substr(0, palette_at) + png_chunk("PLTE", palette)
+                         + file.substr(palette_at + 12 + palette.size()));
+}
+
 // A PNG given a colour profile libpng finds wrong, and warns of: its
 // header gives a length it does not have, compressed as iCCP holds it.
 static void add_odd_profile(const std::string& path)
 {
     std::string profile = std::string("\0\0\x10\0", 4) + std::string(128, 'p');
-    std::vector<Bytef> packed(compressBound(uLong(profile.size())));
-    uLongf length = uLongf(packed.size());
-    compress(packed.data(), &length, reinterpret_cast<const Bytef*>(profile.data()),
-             uLong(profile.size()));
-    std::string chunk = "iCCPodd" + std::string("\0\0", 2)
-                      + std::string(reinterpret_cast<const char*>(packed.data()), length);
-    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
-    auto be32 = [](uLong v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-    std::string file = read_file(path);
-    size_t after_header = 8 + 4 + 4 + 13 + 4;
-    write_file(path, file.substr(0, after_header) + be32(chunk.size() - 4) + chunk + be32(sum)
-                         + file.substr(after_header));
+    add_chunk(path, "iCCP", "odd" + std::string("\0\0", 2) + compressed(profile));
+}
+
+// Text of each kind, and a chunk of a kind no one knows, before the palette,
+// whose transparent white only tRNS shows.
+static void add_notes(const std::string& path)
+{
+    whiten_clear_entries(path);
+    add_chunk(path, "tEXt", std::string("Title\0a corner", 14));
+    add_chunk(path, "zTXt", std::string("Comment\0\0", 9) + compressed(std::string(4096, 'z')));
+    add_chunk(path, "iTXt", std::string("Author\0\0\0en\0Autor\0someone", 25));
+    add_chunk(path, "prVt", std::string(300, 'p'));
 }
 
 bool can_save(saved_as format)
@@ -422,6 +479,9 @@ void save_picture(const picture& image, saved_as format, const std::string& path
     case as_png_odd_profile:
         save_with_vips(image, {}, path, orientation, ".png");
         return add_odd_profile(path);
+    case as_png_keyed_noted:
+        save_with_vips(image, {}, path, orientation, ".png[palette]");
+        return add_notes(path);
     default:
         return save_with_vips(image, {}, path, orientation, ".png");
     }

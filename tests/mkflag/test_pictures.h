@@ -34,6 +34,7 @@ enum saved_as {
     as_png_keyed,         // a palette whose transparent entries a tRNS chunk names
     as_png_interlaced,    // Adam7, with alpha
     as_png_odd_profile,   // with a colour profile libpng finds wrong, and warns of
+    as_png_keyed_noted,   // keyed, with text and an unknown chunk before its palette
     as_jpeg,
     as_jpeg_grey,
     as_cmyk_jpeg,         // four inks, as Photoshop stores them

@@ -283,7 +283,7 @@ def page_text(page):
 
 def make_pictures(work, bin_dir):
     """Plain PNGs, one opaque and one with transparent parts, and the opaque
-    one as a JPEG, a GIF and a lossless WebP, each as (name, path, the flag
+    one as a JPEG, a GIF, a lossless WebP and a BMP, each as (name, path, the flag
     flagwave-mkflag makes of it)."""
     made = []
     width, height = 301, 217
@@ -307,11 +307,13 @@ def make_pictures(work, bin_dir):
         path = os.path.join(work, name + ".png")
         write_png(path, size[0], size[1], bytes(pixels), alpha)
         made.append(path)
-    # The same picture as a JPEG, a GIF and a WebP, by ImageMagick, with no
-    # profile.
-    for kind, options in (("jpg", []), ("gif", []), ("webp", ["-define", "webp:lossless=true"])):
+    # The same picture as a JPEG, a GIF, a WebP and a BMP, by ImageMagick,
+    # with no profile.
+    for kind, options, output in (("jpg", [], ""), ("gif", [], ""),
+                                  ("webp", ["-define", "webp:lossless=true"], ""),
+                                  ("bmp", [], "BMP3:")):
         path = os.path.join(work, "opaque." + kind)
-        subprocess.run(["convert", made[0], "-strip"] + options + [path], check=True)
+        subprocess.run(["convert", made[0], "-strip"] + options + [output + path], check=True)
         made.append(path)
     pictures = []
     for path in made:

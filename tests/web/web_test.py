@@ -106,10 +106,16 @@ def checks(browser, page, server, bin_dir, site, work, keep_dir):
     wait_state(page, "running", "unpaced")
     time.sleep(0.5)
     check_sequence(frame_log(page), shipped, "unpaced", True)
-    page.navigate(base + "shipped/?fps=fast")
-    wait_state(page, "failed", "with a bad fps")
-    message = 'flagwave: fps in the page\'s address must be a whole number from 0 to 1000, not "fast"'
-    expect(message in page_text(page), "with a bad fps the page says %r" % page_text(page))
+    # Each bad rate is refused, and named as it was given: a NUL
+    # within, shown as \0, must not end the number early.
+    for given, shown in (("fast", "fast"), ("35%00junk", "35\\0junk"), ("%0035", "\\035"),
+                         ("1001", "1001"), ("35%20", "35 ")):
+        page.navigate(base + "shipped/?fps=" + given)
+        wait_state(page, "failed", "with fps=" + given)
+        message = ('flagwave: fps in the page\'s address must be a whole number from 0 to 1000,'
+                   ' not "%s"' % shown)
+        expect(message in page_text(page), "with fps=%s the page says %r" % (given,
+                                                                           page_text(page)))
 
 
 if __name__ == "__main__":

@@ -40,3 +40,14 @@ extern "C" int page_flag_pixel_count()
 {
     return flag_pixels;
 }
+
+// A flag's width and height, for the page to draw a drawing at.
+extern "C" int page_flag_width()
+{
+    return flag_width;
+}
+
+extern "C" int page_flag_height()
+{
+    return flag_height;
+}

@@ -23,17 +23,16 @@ static bool say(char* why, int why_size, const char* format, ...)
     return false;
 }
 
-// The streamed input's next bytes: -1 for a failed read, and past the bound.
-static gint64 read_stream(VipsSourceCustom*, void* bytes, gint64 length, void* data)
+int64_t read_input(picture_input* in, void* bytes, int64_t length)
 {
-    auto* in = static_cast<picture_input*>(data);
-    if (in->sniffing && in->taken >= sniff_bound)
+    uint64_t bound = in->streamed ? stream_bound : UINT64_MAX;
+    if (in->streamed && in->sniffing && in->taken >= sniff_bound)
         return 0;
-    if (in->taken >= stream_bound) {
+    if (in->taken >= bound) {
         in->too_long = true;
         return -1;
     }
-    size_t count = size_t(std::min<uint64_t>(uint64_t(length), stream_bound - in->taken));
+    size_t count = size_t(std::min<uint64_t>(uint64_t(length), bound - in->taken));
     ssize_t got;
     do
         got = read(in->descriptor, bytes, count);
@@ -44,6 +43,19 @@ static gint64 read_stream(VipsSourceCustom*, void* bytes, gint64 length, void* d
     }
     in->taken += uint64_t(got);
     return got;
+}
+
+static gint64 read_for_vips(VipsSourceCustom*, void* bytes, gint64 length, void* data)
+{
+    return read_framed(static_cast<picture_input*>(data), static_cast<uint8_t*>(bytes), length);
+}
+
+// Whether a file's first bytes are a PNG's, whose chunks are read one by one.
+static bool starts_as_png(int descriptor)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t head[8];
+    return pread(descriptor, head, 8, 0) == 8 && memcmp(head, signature, 8) == 0;
 }
 
 // What the input is, once open: no folder, no terminal, and not empty.
@@ -60,9 +72,9 @@ static bool usable(picture_input* in, char* why, int why_size)
     // Standard input redirected from a file may stand anywhere in it, and
     // is read from there.
     in->streamed = !S_ISREG(info.st_mode) || in->descriptor == STDIN_FILENO;
-    if (in->streamed) {
+    if (in->streamed || starts_as_png(in->descriptor)) {
         VipsSourceCustom* custom = vips_source_custom_new();
-        g_signal_connect(custom, "read", G_CALLBACK(read_stream), in);
+        g_signal_connect(custom, "read", G_CALLBACK(read_for_vips), in);
         in->source = VIPS_SOURCE(custom);
     } else {
         in->source = vips_source_new_from_descriptor(in->descriptor);

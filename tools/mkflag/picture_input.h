@@ -1,12 +1,15 @@
 // The picture's bytes as a vips source, from a file or from standard input
 // ("-"), and how what is wrong with them is told, the same way whichever
 // library found it. Standard input, and any file that is not a regular
-// one, is read only as far as the reading needs and never past a bound.
+// one, is read only as far as the reading needs and never past a bound;
+// those, and any PNG, reach vips through the picture's framing.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <vips/vips.h>
+
+#include "tools/mkflag/picture_framing.h"
 
 constexpr uint64_t stream_bound = uint64_t(1) << 30;  // bytes taken from a pipe or a device
 constexpr uint64_t sniff_bound = uint64_t(1) << 26;   // of them, for knowing the format by
@@ -20,6 +23,7 @@ struct picture_input {
     bool too_long;       // streamed, it went on past stream_bound
     bool sniffing;       // the format is being found: the stream seems to end at sniff_bound
     int error;           // errno of a failed read; 0 if none
+    picture_framing framing;  // which of the bytes are handed to vips
 };
 
 // Opens path ("-": standard input). False, with why, for a folder, a
@@ -27,6 +31,10 @@ struct picture_input {
 bool open_picture_input(picture_input* in, const char* path, char* why, int why_size);
 
 void close_picture_input(picture_input* in);
+
+// Up to length of the input's next bytes, as they come, within the bound
+// where streamed: 0 at the end, -1 for a failed read or past the bound.
+int64_t read_input(picture_input* in, void* bytes, int64_t length);
 
 // "NAME is cut short: the picture in it is not whole".
 bool say_cut_short(const picture_input* in, char* why, int why_size);

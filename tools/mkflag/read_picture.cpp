@@ -243,6 +243,10 @@ bool read_picture(const char* path, fit_mode fit, uint64_t memory, flag_samples*
     in.sniffing = true;
     const char* loader = vips_foreign_find_load_source(in.source);
     in.sniffing = false;
+    // vips names the loader by its type; its nickname ("jpegload_source")
+    // is what says the format.
+    if (loader && vips_nickname_find(g_type_from_name(loader)))
+        loader = vips_nickname_find(g_type_from_name(loader));
     bool read;
     if (loader) {
         read = read_with_vips(&in, loader, fit, memory, &resampler, why, why_size);

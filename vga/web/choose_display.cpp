@@ -1,7 +1,9 @@
 // The page's choice of display: its own, at the rate its address asks for
 // with "?fps=N", as FLAGWAVE_FPS sets it elsewhere.
 #include <emscripten.h>
+#include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "vga/display/display.h"
@@ -25,11 +27,16 @@ static int page_fps()
         return default_fps;
     std::vector<char> text(size_t(length) + 1);
     page_fps_text(text.data(), length + 1);
+    // An address may hold a NUL ("%00"), which would end the text early
+    // and pass for a number what follows it: the text is taken whole.
     int fps;
-    if (!parse_fps(text.data(), &fps))
-        fatal_error("fps in the page's address must be a whole number from 0 to %d, not \"%s\"",
-                    max_fps, text.data());
-    return fps;
+    if (strlen(text.data()) == size_t(length) && parse_fps(text.data(), &fps))
+        return fps;
+    std::string shown;
+    for (int i = 0; i < length; ++i)
+        shown += text[size_t(i)] ? std::string(1, text[size_t(i)]) : std::string("\\0");
+    fatal_error("fps in the page's address must be a whole number from 0 to %d, not \"%s\"",
+                max_fps, shown.c_str());
 }
 
 chosen_display open_display()

@@ -27,6 +27,12 @@ async function flag_of_picture(width, height, row) {
     return made_by(program, {picture_row: row}, () => program._page_make_flag(width, height));
 }
 
+// The flag's width and height in pixels.
+async function flag_sides() {
+    const program = await flag_maker();
+    return {width: program._page_flag_width(), height: program._page_flag_height()};
+}
+
 // The flag of a link's text; a link_error says what is wrong with it.
 async function flag_of_link(text) {
     const program = await flag_maker();

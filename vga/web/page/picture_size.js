@@ -1,6 +1,8 @@
 // A picture's size, read from its own header before anything is decoded,
 // for PNG, JPEG, GIF, WebP and BMP; for what else the browser reads, the
-// size it finds when it loads the file, which it decodes only to draw.
+// size it finds when it loads the file, which it decodes only to draw. A
+// GIF's first frame may be larger than its screen, and the browser draws
+// all of it: its size is the larger of the two.
 
 const head_bytes = 65536;  // enough for all but a JPEG's longest headers
 
@@ -36,6 +38,37 @@ async function jpeg_size(file, view) {
         if (marker >= 0xC0 && marker <= 0xCF && ![0xC4, 0xC8, 0xCC].includes(marker))
             return {width: view.getUint16(here + 7), height: view.getUint16(here + 5)};
         at += 2 + view.getUint16(here + 2);
+    }
+}
+
+// GIF: the screen, grown to hold the first frame, which comes after the
+// colour table and any extensions, each a chain of sub-blocks.
+async function gif_size(file, view) {
+    let width = view.getUint16(6, true), height = view.getUint16(8, true);
+    const flags = view.getUint8(10);
+    let at = 13 + (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0), base = 0;
+    const byte = async offset => {
+        if (offset >= base + view.byteLength) {
+            base = offset;
+            view = await bytes_of(file, base, base + head_bytes);
+        }
+        return offset - base < view.byteLength ? view.getUint8(offset - base) : -1;
+    };
+    for (;;) {
+        const kind = await byte(at);
+        if (kind === 0x2C) {
+            const field = async offset => await byte(at + offset) | await byte(at + offset + 1) << 8;
+            width = Math.max(width, await field(1) + await field(5));
+            height = Math.max(height, await field(3) + await field(7));
+            return {width: width, height: height};
+        }
+        // Without a frame, the screen: the browser finds the fault.
+        if (kind !== 0x21)
+            return {width: width, height: height};
+        at += 2;
+        for (let length = await byte(at); length > 0; length = await byte(at))
+            at += 1 + length;
+        at += 1;
     }
 }
 
@@ -85,7 +118,7 @@ async function picture_size(file) {
         if (ascii(view, 0, 8) === "\x89PNG\r\n\x1a\n" && ascii(view, 12, 4) === "IHDR")
             return {width: view.getUint32(16), height: view.getUint32(20)};
         if (/^GIF8[79]a$/.test(ascii(view, 0, 6)))
-            return {width: view.getUint16(6, true), height: view.getUint16(8, true)};
+            return await gif_size(file, view);
         if (view.getUint16(0) === 0xFFD8)
             return await jpeg_size(file, view);
         if (ascii(view, 0, 4) === "RIFF" && ascii(view, 8, 4) === "WEBP")

@@ -1,7 +1,7 @@
 // A picture of one's own, chosen or dropped on the page: its size is read
 // first and a picture larger than a tab can be counted on to decode is
-// refused at once; the rest the browser decodes and flagwave-mkflag's
-// conversion makes into the flag, which waves at once and is offered. Of
+// refused at once; the rest the browser decodes (a drawing it draws, at
+// the flag's size) and flagwave-mkflag's conversion makes into the flag, which waves at once and is offered. Of
 // pictures given in quick succession, the last one given is the one made.
 
 const picker = document.getElementById("picture");
@@ -28,16 +28,22 @@ function decoded(file) {
     });
 }
 
-// The picture's rows, read from it a strip at a time.
-function rows_of(bitmap) {
-    const width = bitmap.width, height = bitmap.height;
-    const strip = Math.max(1, Math.min(height, Math.floor(strip_pixels / width)));
+// A canvas of width by height to draw on and read back: its context.
+function drawing_surface(width, height) {
     const surface = document.createElement("canvas");
     surface.width = width;
-    surface.height = strip;
+    surface.height = height;
     const drawing = surface.getContext("2d", {willReadFrequently: true});
     if (!drawing)
         throw new Error("the browser has no room for its pixels");
+    return drawing;
+}
+
+// The rows of a picture (a bitmap or a canvas), read from it a strip at a time.
+function rows_of(bitmap) {
+    const width = bitmap.width, height = bitmap.height;
+    const strip = Math.max(1, Math.min(height, Math.floor(strip_pixels / width)));
+    const drawing = drawing_surface(width, strip);
     let first = -1, pixels = null;
     return (y, into) => {
         if (!pixels || y < first || y >= first + strip) {
@@ -52,30 +58,45 @@ function rows_of(bitmap) {
     };
 }
 
+// The flag of a picture the browser decodes, once its size is known to be
+// one it can; null if another picture was given meanwhile.
+async function flag_of_decoded(file, given_way) {
+    const size = await picture_size(file);
+    if (given_way())
+        return null;
+    if (!size)
+        throw new Error("its header makes no sense");
+    if (!size.width || !size.height)
+        throw new Error("the picture has no pixels");
+    if (too_large(size))
+        throw new Error(`the picture is ${size.width}x${size.height} pixels, more than`
+                        + ` ${widest_picture} on a side or ${most_picture_pixels} in all`);
+    const bitmap = await decoded(file);
+    try {
+        if (given_way())
+            return null;
+        return await flag_of_picture(bitmap.width, bitmap.height, rows_of(bitmap));
+    } finally {
+        bitmap.close();
+    }
+}
+
 async function wave_picture(file) {
     const number = ++latest_flag;
     const given_way = () => number !== latest_flag;
     note.textContent = `Making a flag of ${file.name}...`;
     let made;
     try {
-        const size = await picture_size(file);
-        if (given_way())
-            return;
-        if (!size)
-            throw new Error("its header makes no sense");
-        if (!size.width || !size.height)
-            throw new Error("the picture has no pixels");
-        if (too_large(size))
-            throw new Error(`the picture is ${size.width}x${size.height} pixels, more than`
-                            + ` ${widest_picture} on a side or ${most_picture_pixels} in all`);
-        const bitmap = await decoded(file);
-        if (given_way())
-            return bitmap.close();
-        try {
-            made = await flag_of_picture(bitmap.width, bitmap.height, rows_of(bitmap));
-        } finally {
-            bitmap.close();
+        if (await is_drawing(file)) {
+            const surface = await drawn(file);
+            if (given_way())
+                return;
+            made = await flag_of_picture(surface.width, surface.height, rows_of(surface));
+        } else {
+            made = await flag_of_decoded(file, given_way);
         }
+        if (!made)
+            return;
     } catch (error) {
         if (!given_way())
             note.textContent = `cannot read ${file.name}: ${error.message || error}`;

@@ -1,0 +1,30 @@
+// Which of the input's bytes are the picture's: a PNG's chunks less its
+// text and the other metadata no pixel depends on, so that no loader
+// undoes or holds them; a RIFF (WebP) read only to its own length, so that
+// what follows it on a stream is never taken; anything else as it comes.
+#pragma once
+
+#include <stdint.h>
+
+struct picture_input;
+
+enum framing_kind {
+    framing_unknown,  // the first bytes are not read yet
+    framing_plain,    // every byte, as it comes
+    framing_png,      // chunk by chunk
+    framing_riff,     // to the RIFF's length
+};
+
+constexpr int framing_block = 1 << 16;  // bytes read from the input at a time
+
+struct picture_framing {
+    framing_kind kind;
+    uint8_t ahead[framing_block + 16];  // bytes read from the input and not yet handed on
+    int ahead_at, ahead_length;
+    uint64_t left;         // png: of the chunk now read; riff: of the picture
+    bool keeping;          // png: the chunk now read is handed on
+};
+
+// Up to length of the picture's next bytes into bytes: 0 at its end, -1
+// for a failed read.
+int64_t read_framed(picture_input* in, uint8_t* bytes, int64_t length);
