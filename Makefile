@@ -60,6 +60,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS = detect_leaks=1
+export LSAN_OPTIONS = suppressions="$(CURDIR)/tests/leaks.supp"
 
 .PHONY: run test configure build shipped deps-run deps-test deps-deb clean sanitize-test fuzz \
 	fuzz-build install uninstall deb web web-run deps-web

@@ -59,7 +59,7 @@ static bool read_all(int descriptor, void* bytes, size_t count)
 // it has, so that an allocation past it fails rather than the kernel
 // killing a process, and its processor time. A sanitizer's shadow memory
 // counts as data: there only the time is bounded.
-static void hold_to_bounds(uint64_t memory)
+static void hold_to_bounds([[maybe_unused]] uint64_t memory)
 {
     mallopt(M_ARENA_MAX, 2);  // each arena is address space, whatever it holds
 #ifndef __SANITIZE_ADDRESS__
