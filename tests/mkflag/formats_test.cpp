@@ -41,6 +41,7 @@ static const format_case format_cases[] = {
     {"corner.jpg", as_jpeg, 2, false},
     {"corner-grey.jpg", as_jpeg_grey, 2, false},
     {"corner-cmyk.jpg", as_cmyk_jpeg, 2, false},
+    {"corner-cmyk-noted.jpg", as_cmyk_jpeg_noted, 2, false},  // its Adobe block still heeded
     {"corner.bmp", as_bmp32, 0, false},
     {"corner-24.bmp", as_bmp24, 0, false},
     {"corner-8.bmp", as_bmp8, 0, false},                // index 0 is white
@@ -196,6 +197,7 @@ static const orientation_case orientation_cases[] = {
     {"photo-6.jpg", as_jpeg, 6, true, false, false},
     {"photo-7.jpg", as_jpeg, 7, true, true, false},
     {"photo-8.jpg", as_jpeg, 8, false, true, false},
+    {"photo-6-noted.jpg", as_jpeg_noted, 6, true, false, false},  // Exif after XMP's block
     {"photo-6.png", as_png, 6, true, false, false},
     {"photo-3.webp", as_webp_lossy, 3, true, true, true},
     {"photo-8.tiff", as_tiff, 8, false, true, false},

@@ -65,3 +65,27 @@ write("small.svg", b'<svg xmlns="http://www.w3.org/2000/svg" width="40" height="
 info = struct.pack("<IiiHHIIiiII", 40, 40, 24, 1, 24, 0, 120 * 24, 2835, 2835, 0, 0)
 write("small.bmp", b"BM" + struct.pack("<IHHI", 54 + 120 * 24, 0, 0, 54) + info
       + bytes(120 * 24))
+
+
+def segment(marker, data):
+    return bytes([0xFF, marker]) + struct.pack(">H", len(data) + 2) + data
+
+
+# A 1x1 grey baseline JPEG: every quantizer 1, one Huffman code each for
+# a DC difference of 0 and for the end of the block, the two of them
+# coded in the first two bits of the scan and the rest filled with ones.
+def jpeg(extra=b""):
+    return (b"\xff\xd8" + segment(0xE0, b"JFIF\0\1\1\0\0\1\0\1\0\0") + extra
+            + segment(0xDB, b"\0" + bytes([1]) * 64)
+            + segment(0xC0, b"\x08\0\1\0\1\1\1\x11\0")
+            + segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\0")
+            + segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\0")
+            + segment(0xDA, b"\1\1\0\0\x3f\0") + b"\x3f" + b"\xff\xd9")
+
+
+# 200 MB of comments, and 2000 colour profile blocks as large as a
+# segment holds, in a 1x1 JPEG.
+write("comments.jpg", jpeg(segment(0xFE, b"c" * 65533) * 3200))
+write("profiles.jpg", jpeg(b"".join(segment(0xE2, b"ICC_PROFILE\0" + bytes([i % 255 + 1, 255])
+                                             + b"p" * 65519) for i in range(2000))))
+write("small.jpg", jpeg())

@@ -405,6 +405,32 @@ static void add_notes(const std::string& path)
     add_chunk(path, "prVt", std::string(300, 'p'));
 }
 
+static std::string jpeg_segment(uint8_t marker, const std::string& data)
+{
+    size_t length = data.size() + 2;
+    return std::string{'\xff', char(marker), char(length >> 8), char(length)} + data;
+}
+
+// A comment, XMP, a colour profile no library can use, IPTC and a block of
+// a kind no one knows, before the JPEG's own JFIF, Exif and Adobe blocks;
+// and a comment between its last scan and its end.
+static void add_jpeg_notes(const std::string& path)
+{
+    std::string notes = jpeg_segment(0xFE, "a corner")
+                      + jpeg_segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29)
+                                               + "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")
+                      + jpeg_segment(0xE2, std::string("ICC_PROFILE\0\1\1", 14)
+                                               + std::string(4000, 'p'))
+                      + jpeg_segment(0xED, std::string("Photoshop 3.0\0", 14)
+                                               + std::string(300, 'i'))
+                      + jpeg_segment(0xE5, std::string(300, 'u'));
+    std::string file = read_file(path);
+    if (file.size() < 4 || file.compare(file.size() - 2, 2, "\xff\xd9") != 0)
+        throw std::runtime_error("no end marker in " + path);
+    write_file(path, file.substr(0, 2) + notes + file.substr(2, file.size() - 4)
+                         + jpeg_segment(0xFE, std::string(5000, 'c')) + "\xff\xd9");
+}
+
 bool can_save(saved_as format)
 {
     if (format != as_heif && format != as_avif)
@@ -464,6 +490,12 @@ void save_picture(const picture& image, saved_as format, const std::string& path
         return save_with_vips(image, {grey}, path, orientation, ".jpg[Q=95]");
     case as_cmyk_jpeg:
         return save_with_vips(image, {cmyk}, path, orientation, ".jpg[Q=95]");
+    case as_jpeg_noted:
+        save_with_vips(image, {opaque}, path, orientation, ".jpg[Q=95]");
+        return add_jpeg_notes(path);
+    case as_cmyk_jpeg_noted:
+        save_with_vips(image, {cmyk}, path, orientation, ".jpg[Q=95]");
+        return add_jpeg_notes(path);
     case as_webp:
         return save_with_vips(image, {}, path, orientation, ".webp[lossless]");
     case as_webp_lossy:

@@ -50,12 +50,15 @@ static gint64 read_for_vips(VipsSourceCustom*, void* bytes, gint64 length, void*
     return read_framed(static_cast<picture_input*>(data), static_cast<uint8_t*>(bytes), length);
 }
 
-// Whether a file's first bytes are a PNG's, whose chunks are read one by one.
-static bool starts_as_png(int descriptor)
+// Whether a file's first bytes are a PNG's or a JPEG's, whose chunks or
+// segments are read one by one.
+static bool framed_format(int descriptor)
 {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t jpeg[3] = {0xFF, 0xD8, 0xFF};
     uint8_t head[8];
-    return pread(descriptor, head, 8, 0) == 8 && memcmp(head, signature, 8) == 0;
+    ssize_t got = pread(descriptor, head, 8, 0);
+    return (got == 8 && memcmp(head, png, 8) == 0) || (got >= 3 && memcmp(head, jpeg, 3) == 0);
 }
 
 // What the input is, once open: no folder, no terminal, and not empty.
@@ -72,7 +75,7 @@ static bool usable(picture_input* in, char* why, int why_size)
     // Standard input redirected from a file may stand anywhere in it, and
     // is read from there.
     in->streamed = !S_ISREG(info.st_mode) || in->descriptor == STDIN_FILENO;
-    if (in->streamed || starts_as_png(in->descriptor)) {
+    if (in->streamed || framed_format(in->descriptor)) {
         VipsSourceCustom* custom = vips_source_custom_new();
         g_signal_connect(custom, "read", G_CALLBACK(read_for_vips), in);
         in->source = VIPS_SOURCE(custom);

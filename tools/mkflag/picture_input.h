@@ -2,7 +2,7 @@
 // ("-"), and how what is wrong with them is told, the same way whichever
 // library found it. Standard input, and any file that is not a regular
 // one, is read only as far as the reading needs and never past a bound;
-// those, and any PNG, reach vips through the picture's framing.
+// those, and any PNG or JPEG, reach vips through the picture's framing.
 #pragma once
 
 #include <stddef.h>
