@@ -105,6 +105,7 @@ for within in cgroup rlimit-as; do
     row "jpeg-of-200-mb-of-comments-piped" $within '"$m" - -o "$out" < comments.jpg' 0
     row "jpeg-of-2000-profile-blocks" $within '"$m" profiles.jpg -o "$out"' 0
     row "jpeg-of-2000-profile-blocks-piped" $within '"$m" - -o "$out" < profiles.jpg' 0
+    row "jpeg-of-4000-xmp-blocks" $within '"$m" xmp.jpg -o "$out"' 0
     row "jpeg-then-endless-zeros" $within '(cat small.jpg; cat /dev/zero) | "$m" - -o "$out"' 0
 done
 row "turbulence-of-100000-octaves" cgroup '"$m" turbulence.svg -o "$out"' 1 "$time_limit"

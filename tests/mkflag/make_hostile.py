@@ -88,4 +88,6 @@ def jpeg(extra=b""):
 write("comments.jpg", jpeg(segment(0xFE, b"c" * 65533) * 3200))
 write("profiles.jpg", jpeg(b"".join(segment(0xE2, b"ICC_PROFILE\0" + bytes([i % 255 + 1, 255])
                                              + b"p" * 65519) for i in range(2000))))
+# 4000 XMP blocks as large as a segment holds: 260 MB that a loader holds whole.
+write("xmp.jpg", jpeg(segment(0xE1, b"http://ns.adobe.com/xap/1.0/\0" + b"x" * 65504) * 4000))
 write("small.jpg", jpeg())
