@@ -101,8 +101,8 @@ for within in cgroup rlimit-as; do
     row "tiff-then-endless-zeros" $within '(cat small.tif; cat /dev/zero) | "$m" - -o "$out"' 0
     row "png-of-999-text-chunks" $within '"$m" texts.png -o "$out"' 0
     row "png-of-999-text-chunks-piped" $within '"$m" - -o "$out" < texts.png' 0
-    row "jpeg-of-200-mb-of-comments" $within '"$m" comments.jpg -o "$out"' 0
-    row "jpeg-of-200-mb-of-comments-piped" $within '"$m" - -o "$out" < comments.jpg' 0
+    row "jpeg-of-400-mb-of-comments" $within '"$m" comments.jpg -o "$out"' 0
+    row "jpeg-of-400-mb-of-comments-piped" $within '"$m" - -o "$out" < comments.jpg' 0
     row "jpeg-of-2000-profile-blocks" $within '"$m" profiles.jpg -o "$out"' 0
     row "jpeg-of-2000-profile-blocks-piped" $within '"$m" - -o "$out" < profiles.jpg' 0
     row "jpeg-of-4000-xmp-blocks" $within '"$m" xmp.jpg -o "$out"' 0

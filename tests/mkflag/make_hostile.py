@@ -83,9 +83,10 @@ def jpeg(extra=b""):
             + segment(0xDA, b"\1\1\0\0\x3f\0") + b"\x3f" + b"\xff\xd9")
 
 
-# 200 MB of comments, and 2000 colour profile blocks as large as a
-# segment holds, in a 1x1 JPEG.
-write("comments.jpg", jpeg(segment(0xFE, b"c" * 65533) * 3200))
+# 400 MB of comments, more than the cgroup holds as a stream's start is
+# held, and 2000 colour profile blocks as large as a segment holds, in a
+# 1x1 JPEG.
+write("comments.jpg", jpeg(segment(0xFE, b"c" * 65533) * 6400))
 write("profiles.jpg", jpeg(b"".join(segment(0xE2, b"ICC_PROFILE\0" + bytes([i % 255 + 1, 255])
                                              + b"p" * 65519) for i in range(2000))))
 # 4000 XMP blocks as large as a segment holds: 260 MB that a loader holds whole.
