@@ -127,6 +127,11 @@ static const golden_case cases[] = {
     {"a CMYK JPEG's inks come out as the colours they print", primaries,
      as_cmyk_jpeg, {"--threshold", "120"},
      [](int, int column) { return abs(column - 120) < 2 ? any_tone : column < 120 ? 1 : 0; }},
+    // Stored as YCbCr, white is (255, 128, 128) and black (0, 128, 128):
+    // read as RGB, as the Adobe block says, the dark half's luminance is 115.
+    {"an Adobe block that says a JPEG's samples are RGB is heeded",
+     [] { return draw_picture(200, 120, [](int x, int) { return x < 100 ? white : black; }); },
+     as_jpeg_adobe_rgb, {"--threshold", "100"}, [](int, int) { return 1; }},
     {"a GIF's first frame stands where it is placed on its screen, the rest transparent",
      [] { return draw_picture(400, 240, [](int x, int y) {
               bool patch = x >= 300 && x < 350 && y >= 150 && y < 198;

@@ -431,6 +431,22 @@ static void add_jpeg_notes(const std::string& path)
                          + jpeg_segment(0xFE, std::string(5000, 'c')) + "\xff\xd9");
 }
 
+// The JPEG's JFIF block, which says its samples are YCbCr, left out, and
+// an Adobe block put first that says they are RGB, read as they are stored.
+static void say_rgb(const std::string& path)
+{
+    std::string file = read_file(path), kept = file.substr(0, 2);
+    size_t at = 2;
+    while (at + 4 <= file.size() && uint8_t(file[at + 1]) != 0xDA) {
+        size_t length = 2 + size_t(uint8_t(file[at + 2])) * 256 + uint8_t(file[at + 3]);
+        if (uint8_t(file[at + 1]) != 0xE0)
+            kept += file.substr(at, length);
+        at += length;
+    }
+    std::string adobe = jpeg_segment(0xEE, std::string("Adobe\0\x64\0\0\0\0\0", 12));
+    write_file(path, file.substr(0, 2) + adobe + kept.substr(2) + file.substr(at));
+}
+
 bool can_save(saved_as format)
 {
     if (format != as_heif && format != as_avif)
@@ -495,6 +511,10 @@ void save_picture(const picture& image, saved_as format, const std::string& path
         return add_jpeg_notes(path);
     case as_cmyk_jpeg_noted:
         save_with_vips(image, {cmyk}, path, orientation, ".jpg[Q=95]");
+        return add_jpeg_notes(path);
+    case as_jpeg_adobe_rgb:
+        save_with_vips(image, {opaque}, path, orientation, ".jpg[Q=95]");
+        say_rgb(path);
         return add_jpeg_notes(path);
     case as_webp:
         return save_with_vips(image, {}, path, orientation, ".webp[lossless]");

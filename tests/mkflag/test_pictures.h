@@ -40,6 +40,7 @@ enum saved_as {
     as_cmyk_jpeg,         // four inks, as Photoshop stores them
     as_jpeg_noted,        // with a comment and application blocks no pixel needs, first and last
     as_cmyk_jpeg_noted,
+    as_jpeg_adobe_rgb,    // noted; its YCbCr samples said by an Adobe block to be RGB, no JFIF
     as_bmp32,             // 32-bit BGRA, alpha in the fourth byte
     as_bmp24,
     as_bmp8,              // 8-bit indexed, its palette in the order colours first come
