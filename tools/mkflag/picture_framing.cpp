@@ -161,18 +161,12 @@ static bool kept_segment(picture_framing* framing, uint8_t marker, const uint8_t
 }
 
 // A scan's coded data, handed on to the marker that ends it: a 0xFF in it
-// is followed by 0 (a coded 0xFF), a restart marker or a fill 0xFF.
+// is followed by 0 (a coded 0xFF), a restart marker or a fill 0xFF, each
+// handed on as the data after it.
 static int64_t read_scan(picture_input* in, uint8_t* bytes, int64_t length)
 {
     picture_framing& framing = in->framing;
     int64_t given = 0;
-    if (framing.escaped) {
-        int64_t got = look_ahead(in, 1);
-        if (got <= 0)
-            return got;
-        bytes[given++] = framing.ahead[framing.ahead_at++];
-        framing.escaped = false;
-    }
     while (given < length) {
         int64_t got = look_ahead(in, 1);
         if (got < 0)
@@ -191,20 +185,13 @@ static int64_t read_scan(picture_input* in, uint8_t* bytes, int64_t length)
         got = look_ahead(in, 2);
         if (got < 0)
             return -1;
-        at = framing.ahead + framing.ahead_at;
-        bool paired = got >= 2 && (at[1] == 0 || (at[1] >= 0xD0 && at[1] <= 0xD7));
-        if (got >= 2 && !paired && at[1] != 0xFF) {
+        uint8_t next = got >= 2 ? framing.ahead[framing.ahead_at + 1] : 0;
+        if (next != 0 && next != 0xFF && (next < 0xD0 || next > 0xD7)) {
             framing.place = jpeg_at_marker;
             break;
         }
         bytes[given++] = 0xFF;
         framing.ahead_at++;
-        if (paired && given == length) {
-            framing.escaped = true;
-            break;
-        }
-        if (paired)
-            bytes[given++] = framing.ahead[framing.ahead_at++];
     }
     return given;
 }

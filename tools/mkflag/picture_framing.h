@@ -34,7 +34,6 @@ struct picture_framing {
     bool keeping;          // png, jpeg: the chunk or segment now read is handed on
     jpeg_place place;      // jpeg: where the next bytes stand, the segment now read done
     jpeg_place after;      // jpeg: where the segment now read leads
-    bool escaped;          // jpeg: a scan's 0xFF is handed on, the byte after it not yet
     bool seen_jfif, seen_exif, seen_adobe;  // jpeg: the first of each is handed on, no other
 };
 
