@@ -131,7 +131,7 @@ static int64_t read_png(picture_input* in, uint8_t* bytes, int64_t length)
 // Whether a JPEG's segment is handed on, by its marker and the first bytes
 // of its data: every one but the comments and the application blocks,
 // of which only the first JFIF, Exif (the orientation) and Adobe (which
-// tells CMYK from YCCK) blocks are.
+// tells CMYK from YCCK, and RGB from YCbCr) blocks are.
 static bool kept_segment(picture_framing* framing, uint8_t marker, const uint8_t* data,
                          int length)
 {

@@ -30,7 +30,7 @@ struct picture_framing {
     framing_kind kind;
     uint8_t ahead[framing_block + 16];  // bytes read from the input and not yet handed on
     int ahead_at, ahead_length;
-    uint64_t left;         // png: of the chunk now read; riff: of the picture
+    uint64_t left;         // png, jpeg: of the chunk or segment now read; riff: of the picture
     bool keeping;          // png, jpeg: the chunk or segment now read is handed on
     jpeg_place place;      // jpeg: where the next bytes stand, the segment now read done
     jpeg_place after;      // jpeg: where the segment now read leads
