@@ -12,10 +12,6 @@
 // emptied, if it cannot be made.
 int make_tracked_file(char* name);
 
-// The same for a name of the caller's choosing, which must not be taken
-// yet (O_EXCL): -1, with errno, if it is, or cannot be made.
-int claim_tracked_name(const char* name);
-
 // Off the list again: the file has been removed, or put in place.
 void untrack_file(const char* name);
 
