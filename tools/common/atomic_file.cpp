@@ -13,6 +13,7 @@
 // Short, so that a name as long as the file system takes still has room
 // for its scratch file beside it; it says whose it is if it is ever left.
 constexpr char scratch_name[] = ".flagwave-XXXXXX";
+static_assert(sizeof atomic_file::temporary >= sizeof atomic_file::path + sizeof scratch_name);
 
 static bool same_file(const struct stat& a, const struct stat& b)
 {
@@ -48,19 +49,13 @@ bool open_atomic(atomic_file* file, const char* path, bool replace)
     } else {
         const char* slash = strrchr(file->path, '/');
         int folder = slash ? int(slash - file->path + 1) : 0;
-        if (size_t(folder) + sizeof scratch_name > sizeof file->temporary) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
         snprintf(file->temporary, sizeof file->temporary, "%.*s%s", folder, file->path,
                  scratch_name);
         fd = make_tracked_file(file->temporary);
         if (fd < 0)
             return false;
-        // mkstemp makes the file private: give it what the file it replaces
-        // had (its owner if this user may give it away, else at least its
-        // group), or what a new file would get. A file system without modes
-        // (FAT) refuses, and the file has what it gives every file.
+        // mkstemp makes it private: it takes the replaced file's owner (or at
+        // least its group) and mode, or a new file's mode. FAT has no modes.
         if (kind == target_file) {
             // The owner first: a change of owner clears the set-id bits.
             if (fchown(fd, there.st_uid, there.st_gid) != 0
@@ -100,13 +95,10 @@ bool finish_atomic(atomic_file* file)
     return !error;
 }
 
-// Like rename, but a file that is there already, or comes there before
-// this one, is never replaced. The kernel checks and renames in one step
-// where it can. Where it cannot (FAT or exFAT through FUSE, NFS, or the
-// web page's C library, without renameat2), the name is claimed by a
-// create that fails if it is taken, and renamed over only while it is
-// still the empty file made: another program's file is left alone.
-// Hard links would need a file system that has them.
+// rename, but never over a file that is there or comes there meanwhile.
+// Where the kernel cannot check (FAT through FUSE, NFS, a C library without
+// renameat2 such as the web page's; none of them with hard links), the name
+// is claimed by an exclusive create and renamed over while still that empty file.
 static int rename_without_replacing(const char* from, const char* to)
 {
 #ifdef RENAME_NOREPLACE
@@ -119,7 +111,7 @@ static int rename_without_replacing(const char* from, const char* to)
     hold_signals(&old);  // so that no signal leaves the claim behind
     int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        release_signals(&old);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
         return -1;
     }
     struct stat claimed, now;
@@ -132,7 +124,7 @@ static int rename_without_replacing(const char* from, const char* to)
         unlink(to);
     }
     close(fd);
-    release_signals(&old);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     errno = error;
     return error ? -1 : 0;
 }

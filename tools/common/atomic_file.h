@@ -16,7 +16,7 @@ struct atomic_file {
     bool in_place;          // a device, a FIFO or the standard output, written as it is
     bool replace;           // whether a file already at path may be replaced
     char path[4096];        // where it ends up: a link's target, not the link
-    char temporary[4096];   // the scratch name it is written under; empty in place
+    char temporary[4200];   // the scratch name it is written under, beside path; empty in place
 };
 
 // Writes what it makes of what to stream: false, with why, if it cannot

@@ -35,25 +35,23 @@ int classify_target(const char* path, bool replace, target_kind* kind, struct st
 
 bool follow_links(const char* path, char* out, size_t size)
 {
-    size_t length = strlen(path);
-    if (length >= size) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    memcpy(out, path, length + 1);
-    for (int hop = 0; hop < max_links; ++hop) {
-        char target[4096];
-        ssize_t target_length = readlink(out, target, sizeof target - 1);
-        if (target_length < 0)
-            return errno == EINVAL || errno == ENOENT;  // not a link, or nothing there yet
-        target[target_length] = '\0';
+    out[0] = '\0';
+    char target[4096];
+    // Each name of the chain in place of the last, a relative one from the
+    // folder of the link that gave it.
+    const char* next = path;
+    for (int hop = 0; hop <= max_links; ++hop, next = target) {
         const char* slash = strrchr(out, '/');
-        size_t folder = target[0] == '/' || !slash ? 0 : size_t(slash - out + 1);
-        if (folder + size_t(target_length) >= size) {
+        size_t folder = next[0] == '/' || !slash ? 0 : size_t(slash - out + 1);
+        if (folder + strlen(next) >= size) {
             errno = ENAMETOOLONG;
             return false;
         }
-        memcpy(out + folder, target, size_t(target_length) + 1);
+        strcpy(out + folder, next);
+        ssize_t length = readlink(out, target, sizeof target - 1);
+        if (length < 0)
+            return errno == EINVAL || errno == ENOENT;  // not a link, or nothing there yet
+        target[length] = '\0';
     }
     errno = ELOOP;
     return false;
@@ -74,7 +72,7 @@ bool find_output(const char* path, destination* place)
     if (find_file(path, STDOUT_FILENO, place))
         return true;
     char end[4096];
-    if (names_standard_stream(path) || errno != ENOENT || !follow_links(path, end, sizeof end))
+    if (errno != ENOENT || !follow_links(path, end, sizeof end))
         return false;
     char* slash = strrchr(end, '/');
     char* name = slash ? slash + 1 : end;

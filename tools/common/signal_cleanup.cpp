@@ -58,11 +58,6 @@ void hold_signals(sigset_t* old)
     sigprocmask(SIG_BLOCK, &caught, old);
 }
 
-void release_signals(const sigset_t* old)
-{
-    sigprocmask(SIG_SETMASK, old, nullptr);
-}
-
 int make_tracked_file(char* name)
 {
     sigset_t old;
@@ -72,7 +67,7 @@ int make_tracked_file(char* name)
         swap_slot(nullptr, name);
     else
         name[0] = '\0';
-    release_signals(&old);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     return fd;
 }
 
