@@ -16,7 +16,7 @@ struct atomic_file {
     bool in_place;          // a device, a FIFO or the standard output, written as it is
     bool replace;           // whether a file already at path may be replaced
     char path[4096];        // where it ends up: a link's target, not the link
-    char temporary[4096];   // the scratch name it is written under; empty in place
+    char temporary[4200];   // the scratch name it is written under, beside path; empty in place
 };
 
 // Writes what it makes of what to stream: false, with why, if it cannot
@@ -24,8 +24,9 @@ struct atomic_file {
 typedef bool (*encoder)(FILE* stream, const void* what, char* why, int why_size);
 
 // Opens path for writing. A file it is to replace keeps its permissions
-// and, where this user may keep it, its owner. False, with errno set: EISDIR
-// for a folder; EEXIST, unless replace, for a file or a disk there already.
+// and, where this user may keep it, its owner. True with errno 0, so that
+// a write error after is told from other failures; false, with errno set:
+// EISDIR for a folder; EEXIST, unless replace, for a file or a disk there.
 bool open_atomic(atomic_file* file, const char* path, bool replace);
 
 // Flushes, syncs and closes what was written. False, with errno, and the
@@ -49,7 +50,3 @@ bool prepare_output(atomic_file* file, const char* path, bool replace, encoder e
 // Opens, writes size bytes and finishes; false, with errno, if it cannot.
 bool write_atomic(atomic_file* file, const char* path, const void* bytes, size_t size,
                   bool replace);
-
-// A private file in the system's temporary folder, for the tool to read
-// back; abandon_atomic removes it.
-bool open_scratch(atomic_file* file);

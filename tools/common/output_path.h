@@ -31,7 +31,6 @@ bool follow_links(const char* path, char* out, size_t size);
 // One place in the file system: a file that is there, or a name in a
 // folder that a new file would take.
 struct destination {
-    bool exists;
     dev_t device;    // of the file, or of the folder a new file goes in
     ino_t inode;
     char name[256];  // a new file's name in that folder; empty for a file that is there

@@ -1,6 +1,5 @@
 #include "tools/common/signal_cleanup.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@ constexpr int max_tracked = 32;  // the exporter's outputs, with room to spare
 
 static const char* volatile tracked_files[max_tracked];  // removed by the handler
 static const char* volatile made_folder;                 // removed by the handler after them
+static sigset_t caught;  // the signals the handler takes; held off by hold_signals
 
 static void swap_slot(const char* from, const char* to)
 {
@@ -34,72 +34,41 @@ static void remove_files_and_die(int signal_number)
     raise(signal_number);
 }
 
-static void add_caught_signals(sigset_t* set)
-{
-    add_ending_signals(set);
-    sigaddset(set, SIGPIPE);
-}
-
+// Once, the first time anything is made: a signal ignored until then stays ignored.
 static void catch_signals()
 {
-    static bool caught;
-    if (caught)
+    static bool installed;
+    if (installed)
         return;
-    caught = true;
+    installed = true;
+    sigemptyset(&caught);
+    add_ending_signals(&caught);
+    sigaddset(&caught, SIGPIPE);  // what reads the output has gone
     struct sigaction action = {};
     action.sa_handler = remove_files_and_die;
-    sigemptyset(&action.sa_mask);
-    add_caught_signals(&action.sa_mask);
-    for (int signal_number : ending_signals)
-        if (!signal_ignored(signal_number))
+    action.sa_mask = caught;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&caught, signal_number) && !signal_ignored(signal_number))
             sigaction(signal_number, &action, nullptr);
-    if (!signal_ignored(SIGPIPE))
-        sigaction(SIGPIPE, &action, nullptr);
 }
 
 void hold_signals(sigset_t* old)
 {
     catch_signals();
-    sigset_t block;
-    sigemptyset(&block);
-    add_caught_signals(&block);
-    sigprocmask(SIG_BLOCK, &block, old);
-}
-
-void release_signals(const sigset_t* old)
-{
-    sigprocmask(SIG_SETMASK, old, nullptr);
-}
-
-// The file made by make, put on the list before any signal can come.
-static int make_and_track(const char* name, int (*make)(const char* name))
-{
-    sigset_t old;
-    hold_signals(&old);
-    int fd = make(name);
-    int error = errno;
-    if (fd >= 0)
-        swap_slot(nullptr, name);
-    release_signals(&old);
-    errno = error;
-    return fd;
+    sigprocmask(SIG_BLOCK, &caught, old);
 }
 
 int make_tracked_file(char* name)
 {
-    int fd = make_and_track(name, [](const char* pattern) {
-        return mkostemp(const_cast<char*>(pattern), O_CLOEXEC);
-    });
-    if (fd < 0)
+    sigset_t old;
+    hold_signals(&old);
+    int fd = mkostemp(name, O_CLOEXEC);
+    if (fd >= 0)
+        swap_slot(nullptr, name);
+    else
         name[0] = '\0';
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     return fd;
-}
-
-int claim_tracked_name(const char* name)
-{
-    return make_and_track(name, [](const char* path) {
-        return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    });
 }
 
 void untrack_file(const char* name)

@@ -12,16 +12,12 @@
 // emptied, if it cannot be made.
 int make_tracked_file(char* name);
 
-// The same for a name of the caller's choosing, which must not be taken
-// yet (O_EXCL): -1, with errno, if it is, or cannot be made.
-int claim_tracked_name(const char* name);
-
 // Off the list again: the file has been removed, or put in place.
 void untrack_file(const char* name);
 
-// Around a step the handler must not come into half done.
+// Holds the signals off around a step the handler must not come into half
+// done; old gets the mask for sigprocmask(SIG_SETMASK, old) to put back.
 void hold_signals(sigset_t* old);
-void release_signals(const sigset_t* old);
 
 // A folder the tool made for its outputs, removed after the files; null
 // when there is none any more.
