@@ -2,13 +2,25 @@
 
 #include <string.h>
 
-#include "tools/common/byte_order.h"
 #include "vga/host/dac.h"
 #include "vga/palette.h"
 
 constexpr uint8_t mid_level = expand_dac_level(ramp_levels / 2);
 constexpr uint32_t info_header_size = 40;
 static_assert(flag_file_offset == 14 + info_header_size, "the headers the loader skips");
+
+// BMP keeps its numbers little-endian; each returns the place after it.
+static uint8_t* put_le16(uint8_t* at, uint16_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+    return at + 2;
+}
+
+static uint8_t* put_le32(uint8_t* at, uint32_t value)
+{
+    return put_le16(put_le16(at, uint16_t(value)), uint16_t(value >> 16));
+}
 
 void encode_flag_bmp(const uint8_t* pixels, uint8_t file[flag_file_size])
 {
