@@ -82,3 +82,8 @@ const char* output_name(const char* path)
 {
     return names_standard_stream(path) ? "standard output" : path;
 }
+
+const char* input_name(const char* path)
+{
+    return names_standard_stream(path) ? "standard input" : path;
+}

@@ -26,5 +26,6 @@ bool refuse_unless_writable(const char* path, bool replace);
 bool outputs_stand_apart(const char* input, const char* input_is, const char* const* outputs,
                          int count, bool replace, const char* outputs_are);
 
-// The name to show for an output's path: "standard output" for "-".
+// The names to show for paths: "standard output" or "standard input" for "-".
 const char* output_name(const char* path);
+const char* input_name(const char* path);

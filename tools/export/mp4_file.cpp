@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "vga/back_buffer.h"
+#include "vga/display/viewport.h"
 
 // x264's slowest search and its tuning for flat areas with sharp edges.
 // At this constant quality, with the colour quantised finer than x264
@@ -133,14 +134,14 @@ int cycles_of(const video& clip)
 }
 
 // Frame k at the video's size in red, green and blue bytes: each pixel
-// scale wide and, on the 4:3 picture, 1.2 * scale high; each row of the
-// video takes the frame's row its middle falls in.
+// scale wide and, on the 4:3 picture, 1.2 * scale high, as nearest-
+// neighbour scaling takes the rows.
 static void stretch_frame(const video& clip, int k, uint8_t* rgb)
 {
     int width = screen_width * clip.scale, height = screen_height * 6 / 5 * clip.scale;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = clip.frames[k] + (2 * y + 1) * screen_height / (2 * height)
-                                                  * screen_width;
+        const uint8_t* row =
+            clip.frames[k] + nearest_source_pixel(y, height, screen_height) * screen_width;
         for (int x = 0; x < width; ++x)
             memcpy(rgb + (size_t(y) * size_t(width) + size_t(x)) * 3,
                    clip.palette + row[x / clip.scale] * 3, 3);

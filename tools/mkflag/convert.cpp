@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tools/common/tool.h"
 #include "tools/mkflag/allocation_watch.h"
 #include "tools/mkflag/memory_bound.h"
 #include "tools/mkflag/picture_input.h"
@@ -19,11 +20,6 @@ struct reading_outcome {
     bool read;
     char why[512];
 };
-
-static const char* name_of(const char* path)
-{
-    return strcmp(path, "-") == 0 ? "standard input" : path;
-}
 
 static bool write_all(int descriptor, const void* bytes, size_t count)
 {
@@ -99,7 +95,7 @@ static void hold_to_bounds([[maybe_unused]] uint64_t memory)
     // A library that could not allocate may say only that it failed, or
     // leave out what it could not hold: either way memory was the cause.
     if (refused_allocations() > 0)
-        outcome.read = say_out_of_memory(name_of(options->input), 0, 0, outcome.why,
+        outcome.read = say_out_of_memory(input_name(options->input), 0, 0, outcome.why,
                                          sizeof outcome.why);
     bool sent = write_all(to_parent, &outcome, sizeof outcome)
              && (!outcome.read || write_all(to_parent, &samples, sizeof samples));
@@ -126,7 +122,7 @@ static bool read_apart(const mkflag_options* options, flag_samples* samples, cha
 {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
-        snprintf(why, size_t(why_size), "cannot read %s: %s", name_of(options->input),
+        snprintf(why, size_t(why_size), "cannot read %s: %s", input_name(options->input),
                  strerror(errno));
         return false;
     }
@@ -142,7 +138,7 @@ static bool read_apart(const mkflag_options* options, flag_samples* samples, cha
               && (!outcome.read || read_all(pipe_ends[0], samples, sizeof *samples));
     close(pipe_ends[0]);
     if (reader < 0) {
-        snprintf(why, size_t(why_size), "cannot read %s: %s", name_of(options->input),
+        snprintf(why, size_t(why_size), "cannot read %s: %s", input_name(options->input),
                  strerror(errno));
         return false;
     }
@@ -150,7 +146,7 @@ static bool read_apart(const mkflag_options* options, flag_samples* samples, cha
     rusage used = {};
     while (wait4(reader, &status, 0, &used) < 0 && errno == EINTR) {}
     if (!heard)
-        return say_ended(name_of(options->input), status, used, why, why_size);
+        return say_ended(input_name(options->input), status, used, why, why_size);
     snprintf(why, size_t(why_size), "%s", outcome.why);
     return outcome.read;
 }

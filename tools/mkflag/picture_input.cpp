@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+#include "tools/common/output_path.h"
+#include "tools/common/tool.h"
+
 static bool say(char* why, int why_size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -96,11 +99,10 @@ static bool usable(picture_input* in, char* why, int why_size)
 bool open_picture_input(picture_input* in, const char* path, char* why, int why_size)
 {
     *in = {};
-    if (strcmp(path, "-") == 0) {
-        in->name = "standard input";
+    in->name = input_name(path);
+    if (names_standard_stream(path)) {
         in->descriptor = STDIN_FILENO;
     } else {
-        in->name = path;
         in->descriptor = open(path, O_RDONLY | O_CLOEXEC);
         if (in->descriptor < 0)
             return say(why, why_size, "cannot read %s: %s", path, strerror(errno));
